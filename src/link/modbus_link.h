@@ -1,0 +1,111 @@
+#pragma once
+
+#include "link/frame_reassembler.h"
+#include "link/link_socket.h"
+#include "link/modbus_request.h"
+#include "link/request_kind.h"
+#include "link/traffic_trace.h"
+#include "model/live_values.h"
+#include "model/prompter.h"
+#include "model/station.h"
+
+#include <QDeadlineTimer>
+#include <QObject>
+
+#include <deque>
+#include <optional>
+
+namespace ondrix
+{
+
+// The Modbus/TCP side of the controller link. One request with a kind is in
+// flight at a time: a sender writes the kind into the socket's Tag and sends;
+// the one dispatcher decodes whatever answer belongs to that request and sets
+// the Tag to "0" or "-1". Answers are joined from TCP pieces first and matched
+// to their request by transaction identifier (varied per request), function
+// code and byte count, so an answer that comes after its sender gave up is
+// never stored as the answer of a later request. A controller that answers
+// every transaction with identifier 0 is still served (see modbus_link.cpp).
+//
+// Typical use by a sequence (the step runner does this):
+//   if (link.isBusy()) wait for idle();
+//   link.send(readRequest(4, 0x8000, 2), 0x8000, 500, /*held*/ true);
+//   wait for tagChanged() reading 0 or the limit  -> outcomeFromTag(link.tag())
+//   link.release();
+// Timers send only when !isBusy(); output writes are sent without a kind.
+class ModbusLink : public QObject
+{
+    Q_OBJECT
+public:
+    ModbusLink(LinkSocket &socket, Station &station, LiveValues &live, Prompter &prompter,
+               QObject *parent = nullptr);
+
+    LinkSocket &socket() { return m_socket; }
+    void setTrace(TrafficTrace *trace) { m_trace = trace; }
+    TrafficTrace *trace() const { return m_trace; }
+
+    bool isConnected() const { return m_socket.isConnected(); }
+    QString tag() const { return m_socket.Tag(); }
+
+    // A request with a kind is in flight: sent and neither answered nor past
+    // its time limit, or still held by a sender that waits for it.
+    bool isBusy() const;
+
+    // Send(frame, kind). Writes the kind's decimal text into the Tag (when
+    // given), then sends. `limitMs` bounds how long the request occupies the
+    // link if no answer comes; `held` keeps the link occupied until release()
+    // (a waiting sender). Returns false and sends nothing when not connected.
+    bool send(const ModbusRequest &request, std::optional<int32_t> kind, int limitMs, bool held = false);
+    // The waiting sender is done with its request.
+    void release();
+
+    // Drops buffered bytes and everything in flight (after the socket closed
+    // or when the model is reset); the Tag is left as it is.
+    void reset();
+
+    // The transaction identifier the next request will carry (never 0).
+    uint16_t nextTransactionId() const { return m_nextTid; }
+
+signals:
+    // The Tag changed (kind written, or "0"/"-1" from the dispatcher).
+    void tagChanged(const QString &tag);
+    // The link became free for the next request.
+    void idle();
+    // The byte stream could not be framed; the link closed the socket.
+    void streamBroken(const QString &reason);
+
+private:
+    struct InFlight {
+        uint16_t tid = 0;
+        ModbusRequest request;
+        std::optional<int32_t> kind;
+        QDeadlineTimer deadline;
+        bool held = false;
+        bool answered = false;
+    };
+    struct Stale {
+        uint16_t tid = 0;
+        uint8_t function = 0;
+        QDeadlineTimer expiry;
+    };
+
+    void onDataArrived();
+    void handleFrame(const QByteArray &frame);
+    void retireCurrent();
+    void expireStale();
+    bool takeStale(uint16_t tid, uint8_t function);
+    void traceFrame(TraceDirection direction, const QByteArray &bytes, const QString &note = {});
+
+    LinkSocket &m_socket;
+    Station &m_station;
+    LiveValues &m_live;
+    Prompter &m_prompter;
+    TrafficTrace *m_trace = nullptr;
+    FrameReassembler m_reassembler;
+    std::optional<InFlight> m_current;
+    std::deque<Stale> m_stale;
+    std::deque<InFlight> m_writes;
+    uint16_t m_nextTid = 1;
+};
+
+} // namespace ondrix

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "link/plan.h"
+
+#include <QElapsedTimer>
+#include <QMetaObject>
+#include <QObject>
+#include <QTimer>
+
+namespace ondrix
+{
+
+class ModbusLink;
+class CommandChannel;
+class ReportSink;
+class Prompter;
+
+// Runs one Plan at a time on the event loop: no nested loop, no
+// processEvents. A Modbus step waits until the Tag reads a numeric 0 or its
+// time limit passes (an error answer does not end the wait early), then reads
+// the outcome from the Tag. A step whose link is busy with another request
+// first waits (within its limit) for the link to become free. Between steps
+// the event loop runs, so timers, socket events and clicks are handled.
+//
+// abort() (Disconnect, Exit, a closed window) ends the plan at once: nothing
+// more is sent, no `decide` runs, finished() reports aborted. A link that
+// closes during a wait aborts the plan too.
+class StepRunner : public QObject
+{
+    Q_OBJECT
+public:
+    StepRunner(ModbusLink &modbus, CommandChannel &command, ReportSink &sink, Prompter &prompter,
+               QObject *parent = nullptr);
+    ~StepRunner() override;
+
+    // false (and nothing runs) while another plan runs.
+    bool start(Plan plan);
+    bool isRunning() const { return m_running; }
+    const Plan &plan() const { return m_plan; }
+    int currentStep() const { return m_index; }
+
+    void abort();
+
+signals:
+    void stepStarted(int index);
+    void stepFinished(const ondrix::StepResult &result);
+    void finished(const ondrix::PlanResult &result);
+
+private:
+    class Control;
+    void runStep();
+    void sendStep();
+    void onTagChanged();
+    void onIdle();
+    void onTimeout();
+    void onClosed();
+    void completeStep(bool timedOut);
+    void endPlan(PlanResult result);
+    void disconnectWaits();
+    void scheduleNext();
+
+    ModbusLink &m_modbus;
+    CommandChannel &m_command;
+    ReportSink &m_sink;
+    Prompter &m_prompter;
+    Plan m_plan;
+    bool m_running = false;
+    bool m_sent = false;
+    int m_index = 0;
+    QTimer m_limit;
+    QElapsedTimer m_elapsed;
+    QList<QMetaObject::Connection> m_waits;
+};
+
+} // namespace ondrix
