@@ -1,0 +1,73 @@
+#include "monitor/summary_export.h"
+
+#include "monitor/mapping_tables.h"
+
+#include <QSaveFile>
+
+namespace ondrix
+{
+
+namespace
+{
+
+const QString kLineEnd = QStringLiteral("\r\n");
+
+QString cellLine(const QString &header, const QString &cell)
+{
+    return (header + QStringLiteral(" = ") + cell.trimmed()).trimmed() + kLineEnd;
+}
+
+} // namespace
+
+QString summaryFileText(const TableData &mcuSummary, const TableData &iomSummary)
+{
+    QString text;
+    for (int row = 0; row < mcuSummary.rowCount(); ++row) {
+        if (mcuSummary.cell(row, McuFwVersionColumn).isEmpty())
+            continue;
+        for (int column = 0; column < mcuSummary.columnCount(); ++column)
+            text += cellLine(mcuSummary.headers().at(column), mcuSummary.cell(row, column));
+    }
+    for (int row = 0; row < iomSummary.rowCount(); ++row) {
+        if (iomSummary.cell(row, IomModuleNameColumn).isEmpty())
+            continue;
+        text += QStringLiteral("=== ") + iomSummary.headers().at(IomSlotColumn) + QStringLiteral(" = ") +
+                iomSummary.cell(row, IomSlotColumn) + QStringLiteral(" ===") + kLineEnd;
+        for (int column = IomSlotColumn + 1; column < iomSummary.columnCount(); ++column)
+            text += cellLine(iomSummary.headers().at(column), iomSummary.cell(row, column));
+    }
+    return text;
+}
+
+std::optional<QString> SaveSummaryFile(const QString &path, const MappingTables &tables)
+{
+    const QByteArray bytes =
+        summaryFileText(tables.table(MonitorTable::MCUSummary), tables.table(MonitorTable::IOMSummary))
+            .toUtf8();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
+    if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return QStringLiteral("Cannot write %1: %2").arg(path, reason);
+    }
+    if (!file.commit())
+        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return std::nullopt;
+}
+
+bool saveSummaryWithPrompt(Prompter &prompter, const MappingTables &tables)
+{
+    const std::optional<QString> path = prompter.saveFile(QString(), QString::fromLatin1(kSummaryFileFilter),
+                                                          QString::fromLatin1(kSummaryFileName));
+    if (!path || path->isEmpty())
+        return false;
+    if (const std::optional<QString> failure = SaveSummaryFile(*path, tables)) {
+        prompter.message(QStringLiteral("Error"), *failure, PromptIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+} // namespace ondrix
