@@ -11,6 +11,7 @@
 
 #include <QDeadlineTimer>
 #include <QObject>
+#include <QTimer>
 
 #include <deque>
 #include <optional>
@@ -75,26 +76,28 @@ signals:
     void streamBroken(const QString &reason);
 
 private:
-    struct InFlight {
+    struct Sent {
         uint16_t tid = 0;
         ModbusRequest request;
         std::optional<int32_t> kind;
+        int limitMs = 0;
         QDeadlineTimer deadline;
         bool held = false;
         bool answered = false;
-    };
-    struct Stale {
-        uint16_t tid = 0;
-        uint8_t function = 0;
-        QDeadlineTimer expiry;
+        // An answer of this shape was taken for an older request while this
+        // one was in flight (controllers that echo identifier 0 only).
+        bool credited = false;
     };
 
     void onDataArrived();
     void handleFrame(const QByteArray &frame);
+    void dispatch(const QByteArray &frame);
     void retireCurrent();
     void expireStale();
-    bool takeStale(uint16_t tid, uint8_t function);
+    // Removes and returns the given-up request this answer belongs to.
+    std::optional<Sent> takeStale(const MbapHeader &header, const QByteArray &frame);
     void traceFrame(TraceDirection direction, const QByteArray &bytes, const QString &note = {});
+    void onExpiry();
 
     LinkSocket &m_socket;
     Station &m_station;
@@ -102,9 +105,11 @@ private:
     Prompter &m_prompter;
     TrafficTrace *m_trace = nullptr;
     FrameReassembler m_reassembler;
-    std::optional<InFlight> m_current;
-    std::deque<Stale> m_stale;
-    std::deque<InFlight> m_writes;
+    std::optional<Sent> m_current;
+    // Requests that were given up (time limit passed) and writes without a
+    // kind: their answers may still come and must not be taken for another.
+    std::deque<Sent> m_stale;
+    QTimer m_expiry;
     uint16_t m_nextTid = 1;
 };
 

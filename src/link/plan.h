@@ -95,7 +95,8 @@ struct PlanStep {
 
     OnFailure onFailure = OnFailure::Stop;
 
-    // Runs after the step's reporting; may extend or end the plan.
+    // Runs when the step's wait has ended, before its texts are reported;
+    // may replace the texts, extend or end the plan.
     std::function<void(const StepResult &, PlanControl &)> decide;
 };
 

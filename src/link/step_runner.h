@@ -50,14 +50,12 @@ private:
     class Control;
     void runStep();
     void sendStep();
-    void onTagChanged();
-    void onIdle();
     void onTimeout();
-    void onClosed();
-    void completeStep(bool timedOut);
+    void completeStep();
     void endPlan(PlanResult result);
     void disconnectWaits();
-    void scheduleNext();
+    void scheduleStep();
+    void report(const PlanStep &step, bool ok, const QString &status, bool log);
 
     ModbusLink &m_modbus;
     CommandChannel &m_command;
@@ -65,6 +63,7 @@ private:
     Prompter &m_prompter;
     Plan m_plan;
     bool m_running = false;
+    quint64 m_generation = 0;
     bool m_sent = false;
     int m_index = 0;
     QTimer m_limit;

@@ -1,0 +1,313 @@
+#include "link/step_runner.h"
+
+#include "link/command_channel.h"
+#include "link/modbus_link.h"
+#include "link/time_stamp.h"
+#include "model/prompter.h"
+#include "model/report_sink.h"
+
+namespace ondrix
+{
+
+class StepRunner::Control : public PlanControl
+{
+public:
+    std::vector<PlanStep> appended;
+    std::vector<PlanStep> inserted;
+    bool finished = false;
+    bool finishedOk = false;
+    QString finishText;
+    bool proceeds = false;
+    bool reportReplaced = false;
+    QString status;
+    bool log = false;
+
+    void append(std::vector<PlanStep> steps) override
+    {
+        for (auto &s : steps)
+            appended.push_back(std::move(s));
+    }
+    void insertNext(std::vector<PlanStep> steps) override
+    {
+        for (auto &s : steps)
+            inserted.push_back(std::move(s));
+    }
+    void finish(bool ok, const QString &text) override
+    {
+        finished = true;
+        finishedOk = ok;
+        finishText = text;
+    }
+    void proceed() override { proceeds = true; }
+    void setReport(const QString &text, bool logIt) override
+    {
+        reportReplaced = true;
+        status = text;
+        log = logIt;
+    }
+};
+
+StepRunner::StepRunner(ModbusLink &modbus, CommandChannel &command, ReportSink &sink, Prompter &prompter,
+                       QObject *parent)
+    : QObject(parent), m_modbus(modbus), m_command(command), m_sink(sink), m_prompter(prompter)
+{
+    m_limit.setSingleShot(true);
+    connect(&m_limit, &QTimer::timeout, this, &StepRunner::onTimeout);
+}
+
+StepRunner::~StepRunner()
+{
+    disconnectWaits();
+}
+
+bool StepRunner::start(Plan plan)
+{
+    if (m_running)
+        return false;
+    m_plan = std::move(plan);
+    m_index = 0;
+    m_running = true;
+    ++m_generation;
+    scheduleStep();
+    return true;
+}
+
+void StepRunner::abort()
+{
+    if (!m_running)
+        return;
+    disconnectWaits();
+    m_limit.stop();
+    if (m_sent && m_index < int(m_plan.steps.size()) && m_plan.steps[m_index].action == StepAction::Modbus)
+        m_modbus.release();
+    PlanResult result;
+    result.aborted = true;
+    result.failedStep = m_index;
+    result.outcome = WaitOutcome::Aborted;
+    endPlan(result);
+}
+
+void StepRunner::scheduleStep()
+{
+    const quint64 generation = m_generation;
+    QMetaObject::invokeMethod(
+        this,
+        [this, generation] {
+            if (m_running && generation == m_generation)
+                runStep();
+        },
+        Qt::QueuedConnection);
+}
+
+void StepRunner::disconnectWaits()
+{
+    for (const auto &c : std::as_const(m_waits))
+        disconnect(c);
+    m_waits.clear();
+}
+
+void StepRunner::runStep()
+{
+    if (m_index >= int(m_plan.steps.size())) {
+        PlanResult result;
+        result.completed = true;
+        endPlan(result);
+        return;
+    }
+    const PlanStep &step = m_plan.steps[m_index];
+    m_sent = false;
+    m_elapsed.start();
+    emit stepStarted(m_index);
+
+    // Ending the plan when a socket closes under a wait keeps anything from
+    // being sent on it or stored after a Disconnect has reset the model.
+    auto abortOnClose = [this](LinkSocket &socket) {
+        m_waits << connect(&socket, &LinkSocket::disconnected, this, &StepRunner::abort);
+    };
+
+    switch (step.action) {
+    case StepAction::Call:
+        completeStep();
+        return;
+    case StepAction::OpenModbus:
+    case StepAction::OpenCommand: {
+        LinkSocket &socket = step.action == StepAction::OpenModbus ? m_modbus.socket() : m_command.socket();
+        m_waits << connect(&socket, &LinkSocket::connected, this, &StepRunner::completeStep);
+        m_limit.start(step.timeLimitMs);
+        m_sent = true;
+        socket.connectToRemote();
+        return;
+    }
+    case StepAction::Command:
+        if (!m_command.isConnected()) {
+            completeStep();
+            return;
+        }
+        abortOnClose(m_command.socket());
+        m_waits << connect(&m_command, &CommandChannel::tagChanged, this, [this](const QString &tag) {
+            if (tag == QLatin1String(CommandTag::Idle))
+                completeStep();
+        });
+        m_limit.start(step.timeLimitMs);
+        m_sent = m_command.sendCommand(step.commandTag, step.commandText);
+        return;
+    case StepAction::Modbus:
+        if (!m_modbus.isConnected()) {
+            completeStep();
+            return;
+        }
+        abortOnClose(m_modbus.socket());
+        if (m_modbus.isBusy()) {
+            // Another sender's request is in flight: wait for it (within this
+            // step's limit) instead of overwriting its kind.
+            m_waits << connect(&m_modbus, &ModbusLink::idle, this, [this] {
+                disconnectWaits();
+                m_limit.stop();
+                abortOnClose(m_modbus.socket());
+                sendStep();
+            });
+            m_limit.start(step.timeLimitMs);
+            return;
+        }
+        sendStep();
+        return;
+    }
+}
+
+void StepRunner::sendStep()
+{
+    const PlanStep &step = m_plan.steps[m_index];
+    m_elapsed.start();
+    m_sent = m_modbus.send(step.request, step.kind, step.timeLimitMs, step.kind.has_value());
+    if (!m_sent || !step.kind) {
+        completeStep();
+        return;
+    }
+    m_waits << connect(&m_modbus, &ModbusLink::tagChanged, this, [this](const QString &tag) {
+        if (tagNumber(tag) == 0)
+            completeStep();
+    });
+    m_limit.start(step.timeLimitMs);
+}
+
+void StepRunner::onTimeout()
+{
+    completeStep();
+}
+
+void StepRunner::completeStep()
+{
+    disconnectWaits();
+    m_limit.stop();
+    const quint64 generation = m_generation;
+    const PlanStep &step = m_plan.steps[m_index];
+
+    StepResult result;
+    result.index = m_index;
+    result.action = step.action;
+    result.elapsedMs = int(m_elapsed.elapsed());
+    switch (step.action) {
+    case StepAction::Call:
+        result.ok = true;
+        break;
+    case StepAction::OpenModbus:
+        result.ok = m_modbus.isConnected();
+        result.tag = m_modbus.tag();
+        result.outcome = result.ok ? WaitOutcome::Stored : WaitOutcome::NoResponse;
+        break;
+    case StepAction::OpenCommand:
+        result.ok = m_command.isConnected();
+        result.tag = m_command.tag();
+        result.outcome = result.ok ? WaitOutcome::Stored : WaitOutcome::NoResponse;
+        break;
+    case StepAction::Command:
+        result.tag = m_command.tag();
+        result.ok = m_sent && result.tag == QLatin1String(CommandTag::Idle);
+        result.outcome =
+            !m_sent ? WaitOutcome::NotConnected : (result.ok ? WaitOutcome::Stored : WaitOutcome::NoResponse);
+        break;
+    case StepAction::Modbus:
+        result.tag = m_modbus.tag();
+        if (!m_sent) {
+            result.outcome = WaitOutcome::NotConnected;
+        } else if (!step.kind) {
+            result.outcome = WaitOutcome::Stored;
+        } else {
+            result.outcome = outcomeFromTag(result.tag);
+            m_modbus.release();
+        }
+        result.ok = result.outcome == WaitOutcome::Stored;
+        break;
+    }
+    m_sent = false;
+
+    Control control;
+    if (step.decide) {
+        step.decide(result, control);
+        if (!m_running || generation != m_generation)
+            return; // decide ended or replaced the plan
+    }
+    if (control.reportReplaced)
+        report(step, true, control.status, control.log);
+    else if (result.ok)
+        report(step, true, step.successStatus, step.logSuccess);
+    else
+        report(step, false, step.failureStatus, step.logFailure);
+    if (!result.ok && !step.failureBoxTitle.isEmpty() && !control.reportReplaced)
+        m_prompter.message(step.failureBoxTitle,
+                           step.failureBoxText.isEmpty() ? step.failureStatus : step.failureBoxText,
+                           PromptIcon::Exclamation);
+    if (!m_running || generation != m_generation)
+        return; // a message box let a Disconnect run
+    emit stepFinished(result);
+    if (!m_running || generation != m_generation)
+        return;
+
+    const int index = m_index;
+    if (!control.inserted.empty())
+        m_plan.steps.insert(m_plan.steps.begin() + index + 1,
+                            std::make_move_iterator(control.inserted.begin()),
+                            std::make_move_iterator(control.inserted.end()));
+    for (auto &s : control.appended)
+        m_plan.steps.push_back(std::move(s));
+
+    const PlanStep &done = m_plan.steps[index];
+    if (control.finished) {
+        PlanResult end;
+        end.completed = control.finishedOk;
+        end.failedStep = control.finishedOk ? -1 : index;
+        end.outcome = result.outcome;
+        end.text = control.finishText;
+        endPlan(end);
+        return;
+    }
+    if (!result.ok && done.onFailure == OnFailure::Stop && !control.proceeds) {
+        PlanResult end;
+        end.failedStep = index;
+        end.outcome = result.outcome;
+        end.text = done.failureStatus;
+        endPlan(end);
+        return;
+    }
+    ++m_index;
+    scheduleStep();
+}
+
+void StepRunner::report(const PlanStep &step, bool, const QString &status, bool log)
+{
+    if (status.isEmpty())
+        return;
+    const QString text = step.timeStamp ? timeStamped(status) : status;
+    m_sink.showStatus(text);
+    if (log)
+        m_sink.appendLog(text);
+}
+
+void StepRunner::endPlan(PlanResult result)
+{
+    m_running = false;
+    ++m_generation;
+    emit finished(result);
+}
+
+} // namespace ondrix

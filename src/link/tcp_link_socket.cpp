@@ -1,0 +1,53 @@
+#include "link/tcp_link_socket.h"
+
+namespace ondrix
+{
+
+TcpLinkSocket::TcpLinkSocket(QObject *parent) : LinkSocket(parent)
+{
+    connect(&m_socket, &QTcpSocket::connected, this, [this] {
+        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        emit connected();
+    });
+    connect(&m_socket, &QTcpSocket::disconnected, this, &LinkSocket::disconnected);
+    connect(&m_socket, &QTcpSocket::readyRead, this, [this] { emit dataArrived(m_socket.bytesAvailable()); });
+    connect(&m_socket, &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError) { emit errorOccurred(m_socket.errorString()); });
+}
+
+void TcpLinkSocket::setRemote(const QString &host, uint16_t port)
+{
+    m_host = host;
+    m_port = port;
+}
+
+void TcpLinkSocket::connectToRemote()
+{
+    m_socket.abort();
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket.connectToHost(m_host, m_port);
+}
+
+bool TcpLinkSocket::isConnected() const
+{
+    return m_socket.state() == QAbstractSocket::ConnectedState;
+}
+
+void TcpLinkSocket::close()
+{
+    m_socket.abort();
+}
+
+bool TcpLinkSocket::send(const QByteArray &bytes)
+{
+    if (!isConnected())
+        return false;
+    return m_socket.write(bytes) == bytes.size();
+}
+
+QByteArray TcpLinkSocket::receive()
+{
+    return m_socket.readAll();
+}
+
+} // namespace ondrix
