@@ -9,7 +9,8 @@
 #include <array>
 #include <cstdint>
 
-namespace ondrix {
+namespace ondrix
+{
 
 inline constexpr int kReplyBlockRegisters = 256;
 
@@ -26,7 +27,7 @@ struct FirmwareTransfer {
 // names); the simulator reads its blocks from it and applies commands to it.
 struct SimulatedStation {
     NodeConfig node;
-    LiveValues live;                          // DI/DO flags, AI/AO raw, PI/PO 32-bit
+    LiveValues live;                             // DI/DO flags, AI/AO raw, PI/PO 32-bit
     std::array<uint16_t, kUsedSlots> moduleId{}; // module type identifier per slot (0: empty)
     std::array<uint16_t, 2> mcuId{};
     std::array<uint16_t, 2> powerId{};
@@ -38,6 +39,7 @@ struct SimulatedStation {
     QString controllerName = QStringLiteral("Ondrix-77");
     int firmwareVersion = 300;
     int netId = 1;
+    qint64 liveClockMs = 0; // time the live values have moved on since the start
 
     bool slotPresent(int slot) const { return slot >= 0 && slot < kUsedSlots && moduleId[slot] != 0; }
 };

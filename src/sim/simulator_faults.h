@@ -2,18 +2,19 @@
 
 #include <QString>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // Faults the simulated controller can show. Every field may change at any
 // time; a default-constructed value is a healthy controller.
 struct SimulatorFaults {
-    int delayMs = 0;          // answer every request this late
-    int splitBytes = 0;       // send each Modbus answer in pieces of this many bytes (0: whole)
-    int silentAddress = -1;   // never answer Modbus requests that start at this address
-    int errorAddress = -1;    // answer requests that start at this address with an exception
-    bool wrongUnit = false;   // answer with another unit identifier than the request's
-    QString refuseCommand;    // command-channel command answered "-1" ("getnetid" or "19!getnetid")
-    int dropAfter = 0;        // close each Modbus connection after this many answered requests (0: never)
+    int delayMs = 0;        // answer every request this late
+    int splitBytes = 0;     // send each Modbus answer in pieces of this many bytes (0: whole)
+    int silentAddress = -1; // never answer Modbus requests that start at this address
+    int errorAddress = -1;  // answer requests that start at this address with an exception
+    bool wrongUnit = false; // answer with another unit identifier than the request's
+    QString refuseCommand;  // command-channel command answered "-1" ("getnetid" or "19!getnetid")
+    int dropAfter = 0;      // close each Modbus connection after this many answered requests (0: never)
 };
 
 } // namespace ondrix

@@ -8,14 +8,13 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
+#include <array>
 
 class QTcpServer;
 class QTimer;
 
-namespace ondrix {
-
-class SimulatorConnection;
+namespace ondrix
+{
 
 // A controller of one station on the loopback: the Modbus/TCP server and the
 // text command channel, with live values that move, HART replies and the
@@ -93,9 +92,10 @@ private:
     void init();
     void acceptModbus();
     void acceptCommand();
-    QByteArray handleModbusFrame(const QByteArray &frame, bool *silent);
+    QByteArray handleModbusRequest(const QByteArray &request);
     QByteArray handleCommand(const QByteArray &text);
     void scheduleHartFinish(int slot);
+    void tickLiveValues();
 
     SimulatedStation m_station;
     SimulatorFaults m_faults;
@@ -107,6 +107,8 @@ private:
     QTcpServer *m_modbusServer = nullptr;
     QTcpServer *m_commandServer = nullptr;
     QTimer *m_liveTimer = nullptr;
+    qint64 m_lastTickMs = 0;
+    std::array<int, kUsedSlots> m_hartSerial{};
 };
 
 } // namespace ondrix
