@@ -58,6 +58,12 @@ QString GetModelName(int32_t id)
     return QString();
 }
 
+std::optional<int32_t> modelId(const QString &model)
+{
+    const ModelEntry *entry = findByName(model);
+    return entry ? std::optional<int32_t>(entry->id) : std::nullopt;
+}
+
 ModuleGroup moduleGroup(const QString &model)
 {
     const ModelEntry *entry = findByName(model);
@@ -107,6 +113,11 @@ QString slotClassCaption(const QString &model)
         caption += label.at(i);
     }
     return caption;
+}
+
+bool predefinedModuleMismatch(const QString &predefined, const QString &inserted)
+{
+    return !predefined.isEmpty() && !inserted.isEmpty() && predefined != inserted;
 }
 
 bool SetChannelCounts(Station &station, int16_t node)

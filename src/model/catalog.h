@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace ondrix
 {
@@ -15,6 +16,10 @@ enum class ModuleGroup { None, DI, DO, PO, AI, AO, PI };
 // Model name of a module, MCU or power-module ID number; empty for an
 // unknown ID.
 QString GetModelName(int32_t id);
+
+// ID number of a model name (the inverse of GetModelName); empty for a name
+// outside the table.
+std::optional<int32_t> modelId(const QString &model);
 
 // Class group of a model name; None for the empty text, MCUs, power modules
 // and unknown names.
@@ -33,6 +38,10 @@ int16_t modelChannelCount(const QString &model);
 // Caption of the class label under a slot picture: the group's letters one
 // per line ("D\nI"), no line break after the last; empty outside every group.
 QString slotClassCaption(const QString &model);
+
+// The controller expects another module than the one inserted: both names
+// are non-empty and differ. Such a slot is written by the next Download.
+bool predefinedModuleMismatch(const QString &predefined, const QString &inserted);
 
 // For slots 0..7 of ConfigReal: clears the six channel counts, then sets the
 // count of the class of every present module from its model name. Returns

@@ -33,6 +33,7 @@ TEST(Catalog, EveryKnownIdGivesItsModelGroupChannelsAndCaption)
         SCOPED_TRACE(row.name);
         const QString name = GetModelName(row.id);
         EXPECT_EQ(name, QString::fromLatin1(row.name));
+        EXPECT_EQ(modelId(name), std::optional<int32_t>(row.id));
         EXPECT_EQ(moduleGroup(name), row.group);
         EXPECT_EQ(modelChannelCount(name), row.channels);
         EXPECT_EQ(slotClassCaption(name), QString::fromLatin1(row.caption));
@@ -51,6 +52,7 @@ TEST(Catalog, UnknownIdsAndNamesGiveNothing)
         SCOPED_TRACE(name);
         const QString model = QString::fromLatin1(name);
         EXPECT_EQ(moduleGroup(model), ModuleGroup::None);
+        EXPECT_EQ(modelId(model), std::nullopt);
         EXPECT_EQ(modelChannelCount(model), 0);
         EXPECT_TRUE(slotClassCaption(model).isEmpty());
         EXPECT_FALSE(isThermoRtdModel(model));
@@ -72,6 +74,29 @@ TEST(Catalog, OnlyTheQ5330A2IsASixteenChannelAnalogModule)
         if (row.group != ModuleGroup::AI && row.group != ModuleGroup::AO)
             continue;
         EXPECT_EQ(row.channels == 16, QString::fromLatin1(row.name) == "Q-5330A2") << row.name;
+    }
+}
+
+TEST(Catalog, PredefinedModuleMismatchNeedsTwoDifferentNames)
+{
+    struct Case {
+        const char *predefined;
+        const char *inserted;
+        bool mismatch;
+    };
+    const Case cases[] = {
+        {"Q-5330A", "Q-5330A2", true},
+        {"Q-5120", "Q-5121", true},
+        {"Q-5330A", "Q-5330A", false},
+        {"", "Q-5330A", false}, // nothing predefined
+        {"Q-5330A", "", false}, // unknown or no module inserted
+        {"", "", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.predefined) + " / " + c.inserted);
+        EXPECT_EQ(
+            predefinedModuleMismatch(QString::fromLatin1(c.predefined), QString::fromLatin1(c.inserted)),
+            c.mismatch);
     }
 }
 
