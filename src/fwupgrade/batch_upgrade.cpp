@@ -1,0 +1,30 @@
+#include "fwupgrade/batch_upgrade.h"
+
+namespace ondrix::fw
+{
+
+BatchUpgrade::BatchUpgrade(const Options &options, QObject *parent)
+    : QObject(parent), m_options(options), m_session(m_messenger, m_feedback, this)
+{
+    if (!options.keyPath.isEmpty())
+        m_session.setKeyPath(options.keyPath);
+    connect(&m_session, &UpgradeSession::connectFinished, this, [this](bool ok) {
+        if (!ok) {
+            emit finished(1);
+            return;
+        }
+        m_session.upgradeFile(m_options.file);
+    });
+    connect(&m_session, &UpgradeSession::attemptFinished, this, [this](bool success) {
+        m_session.shutDown();
+        emit finished(success ? 0 : 1);
+    });
+}
+
+void BatchUpgrade::start()
+{
+    m_session.selectSlot(m_options.slot);
+    m_session.connectToController(m_options.host, m_options.port);
+}
+
+} // namespace ondrix::fw

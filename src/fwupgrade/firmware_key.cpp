@@ -1,0 +1,86 @@
+#include "fwupgrade/firmware_key.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+namespace ondrix::fw
+{
+
+std::optional<FirmwareKey> FirmwareKey::load(const QString &path, QString *error)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        if (error)
+            *error =
+                QStringLiteral("The firmware key file %1 is missing.").arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    // A key file is a few hundred bytes of text; anything much larger is not one.
+    constexpr qint64 kMaxFileSize = 64 * 1024;
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) {
+        if (error)
+            *error = QStringLiteral("The firmware key file %1 cannot be read.")
+                         .arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    QString parseError;
+    auto key = parse(QString::fromUtf8(file.readAll()), &parseError);
+    if (!key && error)
+        *error = QStringLiteral("The firmware key file %1 is not valid: %2")
+                     .arg(QDir::toNativeSeparators(path), parseError);
+    return key;
+}
+
+std::optional<FirmwareKey> FirmwareKey::parse(const QString &text, QString *error)
+{
+    std::array<uint8_t, kSize> table{};
+    int count = 0;
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        const qsizetype hash = line.indexOf(QLatin1Char('#'));
+        if (hash >= 0)
+            line.truncate(hash);
+        for (const QString &word : line.split(separators, Qt::SkipEmptyParts)) {
+            QString digits = word;
+            if (digits.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+                digits = digits.mid(2);
+            bool ok = false;
+            const uint value = digits.toUInt(&ok, 16);
+            if (!ok || digits.size() > 2 || value > 0xFF) {
+                if (error)
+                    *error = QStringLiteral("\"%1\" is not a byte in hexadecimal.").arg(word);
+                return std::nullopt;
+            }
+            if (count == kSize) {
+                if (error)
+                    *error = QStringLiteral("more than %1 bytes.").arg(kSize);
+                return std::nullopt;
+            }
+            table[size_t(count++)] = uint8_t(value);
+        }
+    }
+    if (count != kSize) {
+        if (error)
+            *error = QStringLiteral("%1 bytes instead of %2.").arg(count).arg(kSize);
+        return std::nullopt;
+    }
+    return FirmwareKey(table);
+}
+
+QString FirmwareKey::defaultPath()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kFileName));
+}
+
+void FirmwareXorPass(std::array<uint8_t, 256> &chunk, int a, int m, const FirmwareKey &key)
+{
+    const int selector = chunk[size_t(a & 0xFF)];
+    for (int i = 1; i < m; ++i) {
+        uint8_t &byte = chunk[size_t((a + i) & 0xFF)];
+        byte = uint8_t(byte ^ key[(selector + i) % FirmwareKey::kSize]);
+    }
+}
+
+} // namespace ondrix::fw

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace ondrix::fw
+{
+
+// The 64-byte table that scrambles an image on its way to the module. The
+// modules accept only images scrambled with the table that matches their
+// firmware files, so the tool does not carry one: the engineer installs it as
+// a key file beside the program (see README.md in this folder for the
+// format).
+class FirmwareKey
+{
+public:
+    static constexpr int kSize = 64;
+    static constexpr const char *kFileName = "Ondrix-40_IO_FW_upgrade_tool.key";
+
+    FirmwareKey() = default;
+    explicit FirmwareKey(const std::array<uint8_t, kSize> &table) : m_table(table), m_valid(true) {}
+
+    // Reads a key file; on failure returns no key and sets `error`.
+    static std::optional<FirmwareKey> load(const QString &path, QString *error = nullptr);
+    // Parses key file text: 64 hexadecimal byte values separated by blanks,
+    // commas or line breaks; "#" starts a comment that runs to the end of the line.
+    static std::optional<FirmwareKey> parse(const QString &text, QString *error = nullptr);
+    // The key file beside the program.
+    static QString defaultPath();
+
+    bool isValid() const { return m_valid; }
+    uint8_t operator[](int index) const { return m_table[size_t(index)]; }
+
+private:
+    std::array<uint8_t, kSize> m_table{};
+    bool m_valid = false;
+};
+
+// One scrambling pass over a chunk of 256 bytes: for i from 1 to m - 1,
+// chunk[(a + i) mod 256] ^= key[(chunk[a] + i) mod 64]. chunk[a] itself stays
+// as it is and selects the key offset, so the same pass undoes itself.
+void FirmwareXorPass(std::array<uint8_t, 256> &chunk, int a, int m, const FirmwareKey &key);
+
+} // namespace ondrix::fw

@@ -1,0 +1,37 @@
+#include "fwupgrade/qt_messenger.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+#include <cstdio>
+
+namespace ondrix::fw
+{
+
+void QtMessenger::message(const QString &caption, const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, caption, text, QMessageBox::Ok, m_owner);
+    box.exec();
+}
+
+std::optional<QString> QtMessenger::openFirmwareFile()
+{
+    QFileDialog dialog(m_owner);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilter(QStringLiteral("VELTAR Firmware(*.fw)"));
+    dialog.setDefaultSuffix(QStringLiteral("fw"));
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    return files.isEmpty() ? QString() : files.first();
+}
+
+void StdoutMessenger::message(const QString &, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+} // namespace ondrix::fw

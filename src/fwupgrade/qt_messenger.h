@@ -1,0 +1,33 @@
+#pragma once
+
+#include "fwupgrade/upgrade_feedback.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace ondrix::fw
+{
+
+// Message boxes with an OK button and the open-file dialog for ".fw" files.
+class QtMessenger : public UpgradeMessenger
+{
+public:
+    explicit QtMessenger(QWidget *owner = nullptr) : m_owner(owner) {}
+    void setOwner(QWidget *owner) { m_owner = owner; }
+
+    void message(const QString &caption, const QString &text) override;
+    std::optional<QString> openFirmwareFile() override;
+
+private:
+    QPointer<QWidget> m_owner;
+};
+
+// Batch mode: every message is a line on stdout.
+class StdoutMessenger : public UpgradeMessenger
+{
+public:
+    void message(const QString &caption, const QString &text) override;
+    std::optional<QString> openFirmwareFile() override { return std::nullopt; }
+};
+
+} // namespace ondrix::fw

@@ -1,0 +1,199 @@
+#include "fwupgrade/upgrade_sequence.h"
+
+#include "fwupgrade/upgrade_feedback.h"
+
+#include <algorithm>
+
+namespace ondrix::fw
+{
+
+UpgradeSequence::UpgradeSequence(ModuleRequests &requests, UpgradeFeedback &feedback, QObject *parent)
+    : QObject(parent), m_requests(requests), m_feedback(feedback)
+{
+}
+
+void UpgradeSequence::start(int slot, const QByteArray &image, const FirmwareKey &key)
+{
+    abort();
+    m_runner.begin();
+    m_slot = slot;
+    m_image = image;
+    m_key = key;
+    m_requests.readNmtState(m_slot, m_runner.guard([this](uint16_t state) {
+        if (state == kFirmwareUpdateState) {
+            checkBootloaderState();
+            return;
+        }
+        command(preOperationalCommand(m_slot), [this] {
+            wait(QStringLiteral("Waiting for switching to bootloader."), 100, [this] {
+                command(bootloaderCommand(m_slot), [this] {
+                    wait(QStringLiteral("Waiting for switching to bootloader."), 5000,
+                         [this] { checkBootloaderState(); });
+                });
+            });
+        });
+    }));
+}
+
+void UpgradeSequence::abort()
+{
+    if (!m_runner.isRunning())
+        return;
+    m_runner.end();
+    m_feedback.closeAll();
+    setTransferActive(false);
+}
+
+void UpgradeSequence::command(const ModuleCommand &cmd, std::function<void()> next)
+{
+    m_requests.sendModuleCommand(cmd, m_runner.guard([this, cmd, next](CommandResult result) {
+        if (result == CommandResult::Timeout)
+            finish(cmd.timeoutText);
+        else if (result == CommandResult::Exception)
+            finish(cmd.exceptionText);
+        else
+            next();
+    }));
+}
+
+void UpgradeSequence::wait(const QString &text, int durationMs, std::function<void()> next)
+{
+    m_feedback.wait(text, durationMs, m_runner.guard(std::move(next)));
+}
+
+void UpgradeSequence::checkBootloaderState()
+{
+    m_requests.readNmtState(m_slot, m_runner.guard([this](uint16_t state) {
+        // A module that did not reach bootloader mode gets no image; the final
+        // state check decides what to report.
+        if (state != kFirmwareUpdateState)
+            checkFinalState();
+        else
+            command(initialDownloadCommand(m_slot, uint32_t(m_image.size())), [this] { startTransfer(); });
+    }));
+}
+
+void UpgradeSequence::startTransfer()
+{
+    const int blocks = int((m_image.size() + kBlockSize - 1) / kBlockSize);
+    m_feedback.openProgress(
+        blocks,
+        QStringLiteral(
+            "Start upgrading firmware...\n\n(Do not remove module or power while upgrading firmware!)"));
+    setTransferActive(true);
+    m_chunkStart = 0;
+    m_chunkSize = 0;
+    nextChunk();
+}
+
+void UpgradeSequence::nextChunk()
+{
+    m_chunkStart += m_chunkSize;
+    if (m_chunkStart >= m_image.size()) {
+        endTransfer();
+        return;
+    }
+    m_chunkSize = int(std::min<qsizetype>(kChunkSize, m_image.size() - m_chunkStart));
+    m_chunk.fill(0);
+    std::copy_n(reinterpret_cast<const uint8_t *>(m_image.constData() + m_chunkStart), m_chunkSize,
+                m_chunk.begin());
+    FirmwareXorPass(m_chunk, 0, m_chunkSize, m_key);
+    m_blockOffset = 0;
+    nextBlock();
+}
+
+void UpgradeSequence::nextBlock()
+{
+    if (m_blockOffset >= m_chunkSize) {
+        nextChunk();
+        return;
+    }
+    const int n = std::min(kBlockSize, m_chunkSize - m_blockOffset);
+    FirmwareXorPass(m_chunk, m_blockOffset, n, m_key);
+    const QByteArray block(reinterpret_cast<const char *>(m_chunk.data()) + m_blockOffset, n);
+    m_requests.sendFirmwareBlock(m_slot, block, m_runner.guard([this, n](bool answered) {
+        if (!answered) {
+            failTransfer(QStringLiteral("Failed to upgrade firmware. (Timeout)"));
+            return;
+        }
+        emit blockSent(n);
+        m_runner.after(kStatusPauseMs, [this] { readStatus(); });
+    }));
+}
+
+void UpgradeSequence::readStatus()
+{
+    m_statusClock.start();
+    m_requests.readUpgradeStatus(m_slot, m_runner.guard([this](std::optional<UpgradeStatus> status) {
+        if (!status) {
+            failTransfer(QStringLiteral("Failed to read upgrade status."));
+            return;
+        }
+        m_status = status->status;
+        checkStatus();
+    }));
+}
+
+void UpgradeSequence::checkStatus()
+{
+    if (m_status == kBlockDone) {
+        m_feedback.stepProgress();
+        m_blockOffset += kBlockSize;
+        m_runner.after(0, [this] { nextBlock(); });
+        return;
+    }
+    if (m_statusClock.elapsed() >= kStatusLimitMs) {
+        failTransfer(QStringLiteral("Failed to upgrade firmware. (Reading status timeout)"));
+        return;
+    }
+    m_requests.readUpgradeStatus(m_slot, m_runner.guard([this](std::optional<UpgradeStatus> status) {
+        if (status) // a failed read leaves the last value
+            m_status = status->status;
+        m_runner.after(kStatusPauseMs, [this] { checkStatus(); });
+    }));
+}
+
+void UpgradeSequence::endTransfer()
+{
+    m_feedback.closeProgress();
+    setTransferActive(false);
+    command(finishUpdateCommand(m_slot), [this] {
+        wait(QStringLiteral("Waiting for finish firmware update."), 3000, [this] {
+            command(resetModuleCommand(m_slot), [this] {
+                wait(QStringLiteral("Waiting for reseting module."), 4000, [this] { checkFinalState(); });
+            });
+        });
+    });
+}
+
+void UpgradeSequence::checkFinalState()
+{
+    m_requests.readNmtState(m_slot, m_runner.guard([this](uint16_t state) {
+        finish(state == kOperationalState
+                   ? kSuccessText
+                   : QStringLiteral("Failed to upgrade firmware. (Module is not in operation mode)"));
+    }));
+}
+
+void UpgradeSequence::setTransferActive(bool active)
+{
+    if (m_transferActive == active)
+        return;
+    m_transferActive = active;
+    emit transferActiveChanged(active);
+}
+
+void UpgradeSequence::failTransfer(const QString &text)
+{
+    m_feedback.closeProgress();
+    setTransferActive(false);
+    finish(text);
+}
+
+void UpgradeSequence::finish(const QString &text)
+{
+    m_runner.end();
+    emit finished(text, text == kSuccessText);
+}
+
+} // namespace ondrix::fw

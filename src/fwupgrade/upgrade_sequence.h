@@ -1,0 +1,82 @@
+#pragma once
+
+#include "fwupgrade/firmware_key.h"
+#include "fwupgrade/module_requests.h"
+#include "fwupgrade/step_runner.h"
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+
+#include <array>
+
+namespace ondrix::fw
+{
+
+class UpgradeFeedback;
+
+// The upgrade of one module: into bootloader mode, the initial download, the
+// image block by block, each acknowledged through the upgrade status, then
+// finish, reset and the final state check. Every outcome ends in exactly one
+// `finished` with the text to show.
+class UpgradeSequence : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr uint16_t kFirmwareUpdateState = 8;
+    static constexpr uint16_t kOperationalState = 32;
+    static constexpr uint16_t kBlockDone = 2;
+    static constexpr int kChunkSize = 256;
+    static constexpr int kBlockSize = 128;
+    static constexpr int kStatusPauseMs = 50;
+    static constexpr int kStatusLimitMs = 1000;
+    static inline const QString kSuccessText = QStringLiteral("Upgrade firmware success.");
+
+    UpgradeSequence(ModuleRequests &requests, UpgradeFeedback &feedback, QObject *parent = nullptr);
+
+    void start(int slot, const QByteArray &image, const FirmwareKey &key);
+    // Ends a running upgrade at once and quietly: nothing more is sent, the
+    // windows close, no `finished` follows.
+    void abort();
+    bool isRunning() const { return m_runner.isRunning(); }
+    int slot() const { return m_slot; }
+
+signals:
+    // The block transfer runs: "Disconnect", "Browse" and "Exit" stay disabled.
+    void transferActiveChanged(bool active);
+    void blockSent(int bytes);
+    void finished(const QString &message, bool success);
+
+private:
+    void command(const ModuleCommand &cmd, std::function<void()> next);
+    void wait(const QString &text, int durationMs, std::function<void()> next);
+    void checkBootloaderState();
+    void startTransfer();
+    void nextChunk();
+    void nextBlock();
+    void readStatus();
+    void checkStatus();
+    void endTransfer();
+    void checkFinalState();
+    void setTransferActive(bool active);
+    void failTransfer(const QString &text);
+    void finish(const QString &text);
+
+    ModuleRequests &m_requests;
+    UpgradeFeedback &m_feedback;
+    StepRunner m_runner;
+    FirmwareKey m_key;
+    QByteArray m_image;
+    int m_slot = 0;
+    bool m_transferActive = false;
+
+    std::array<uint8_t, kChunkSize> m_chunk{};
+    qsizetype m_chunkStart = 0;
+    int m_chunkSize = 0;
+    int m_blockOffset = 0;
+    uint16_t m_status = 0;
+    QElapsedTimer m_statusClock;
+};
+
+} // namespace ondrix::fw

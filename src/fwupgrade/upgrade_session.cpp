@@ -1,0 +1,166 @@
+#include "fwupgrade/upgrade_session.h"
+
+#include "fwupgrade/firmware_file.h"
+#include "fwupgrade/firmware_key.h"
+#include "fwupgrade/module_id_table.h"
+#include "fwupgrade/upgrade_feedback.h"
+
+namespace ondrix::fw
+{
+
+namespace
+{
+const QString kErrorCaption = QStringLiteral("Error");
+QString programCaption()
+{
+    return QString::fromLatin1(kProgramName);
+}
+} // namespace
+
+UpgradeSession::UpgradeSession(UpgradeMessenger &messenger, UpgradeFeedback &feedback, QObject *parent)
+    : QObject(parent), m_messenger(messenger), m_exchange(this), m_requests(m_exchange),
+      m_sequence(m_requests, feedback, this), m_keyPath(FirmwareKey::defaultPath())
+{
+    connect(&m_sequence, &UpgradeSequence::transferActiveChanged, this, [this](bool active) {
+        m_transferActive = active;
+        emit controlStatesChanged();
+    });
+    // The message is shown from the event loop, not from inside the socket
+    // event that ended the sequence.
+    connect(
+        &m_sequence, &UpgradeSequence::finished, this,
+        [this](const QString &message, bool success) { endAttempt(programCaption(), message, success); },
+        Qt::QueuedConnection);
+    connect(&m_exchange, &UpgradeExchange::connectionLost, this, [this] {
+        // The controller went away: a running upgrade hears of it through its
+        // next request; the window returns to its disconnected state.
+        if (!m_upgrading)
+            disconnectFromController();
+    });
+}
+
+void UpgradeSession::setPhase(ConnectionPhase phase)
+{
+    m_phase = phase;
+    emit controlStatesChanged();
+}
+
+void UpgradeSession::connectToController(const QString &host, quint16 port)
+{
+    if (m_phase != ConnectionPhase::Disconnected)
+        return;
+    setPhase(ConnectionPhase::Connecting);
+    m_exchange.connectToController(host, port, [this](bool ok) {
+        if (!ok) {
+            setPhase(ConnectionPhase::Disconnected);
+            m_messenger.message(programCaption(), QStringLiteral("Failed to Connect"));
+            emit connectFinished(false);
+            return;
+        }
+        m_requests.readModuleId(m_slot, [this](uint16_t id) {
+            if (m_phase != ConnectionPhase::Connecting)
+                return;
+            emit moduleTextChanged(moduleDisplayText(id));
+            setPhase(ConnectionPhase::Connected);
+            emit connectFinished(true);
+        });
+    });
+}
+
+void UpgradeSession::disconnectFromController()
+{
+    m_sequence.abort();
+    m_attempt.end();
+    m_upgrading = false;
+    m_transferActive = false;
+    m_exchange.disconnectFromController();
+    emit moduleTextChanged(QString());
+    setPhase(ConnectionPhase::Disconnected);
+}
+
+void UpgradeSession::shutDown()
+{
+    disconnectFromController();
+}
+
+void UpgradeSession::showModule(int slot)
+{
+    m_requests.readModuleId(slot, [this, slot](uint16_t id) {
+        if (m_phase == ConnectionPhase::Connected && slot == m_slot)
+            emit moduleTextChanged(moduleDisplayText(id));
+    });
+}
+
+void UpgradeSession::selectSlot(int slot)
+{
+    if (slot < 0 || slot > 7 || slot == m_slot)
+        return;
+    m_slot = slot;
+    if (m_phase == ConnectionPhase::Connected)
+        showModule(slot);
+}
+
+void UpgradeSession::browse()
+{
+    if (m_upgrading || m_phase != ConnectionPhase::Connected)
+        return;
+    const std::optional<QString> path = m_messenger.openFirmwareFile();
+    if (!path) {
+        m_messenger.message(kErrorCaption, QStringLiteral("Please select file."));
+        emit attemptFinished(false);
+        return;
+    }
+    upgradeFile(*path);
+}
+
+void UpgradeSession::upgradeFile(const QString &path)
+{
+    if (m_upgrading || m_phase != ConnectionPhase::Connected)
+        return;
+    emit firmwarePathChanged(path);
+    if (path.isEmpty()) {
+        m_messenger.message(kErrorCaption, QStringLiteral("The path of the file is not correct."));
+        emit attemptFinished(false);
+        return;
+    }
+    const FirmwareFile file = FirmwareFile::read(path);
+    if (!file.ok()) {
+        m_messenger.message(programCaption(), file.error);
+        emit attemptFinished(false);
+        return;
+    }
+    m_upgrading = true;
+    m_attempt.begin();
+    const int slot = m_slot; // the whole upgrade addresses the slot chosen now
+    m_requests.readModuleId(slot, m_attempt.guard([this, file, slot](uint16_t id) {
+        if (id != file.moduleId) {
+            endAttempt(programCaption(), QStringLiteral("Firmware file and actual module are not match."));
+            return;
+        }
+        QString keyError;
+        const std::optional<FirmwareKey> key = FirmwareKey::load(m_keyPath, &keyError);
+        if (!key) {
+            endAttempt(programCaption(),
+                       keyError +
+                           QStringLiteral(" No firmware can be sent without the key file \"%1\" beside "
+                                          "the program.")
+                               .arg(QString::fromLatin1(FirmwareKey::kFileName)));
+            return;
+        }
+        m_sequence.start(slot, file.image, *key);
+    }));
+}
+
+void UpgradeSession::endAttempt(const QString &caption, const QString &text, bool success)
+{
+    if (!m_upgrading)
+        return;
+    m_attempt.end();
+    m_upgrading = false;
+    m_messenger.message(caption, text);
+    if (m_phase == ConnectionPhase::Connected && !m_exchange.isConnected())
+        disconnectFromController();
+    emit attemptFinished(success);
+}
+
+} // namespace ondrix::fw
