@@ -1,0 +1,166 @@
+#include "link/controller_connection.h"
+
+#include "link/net_id_rules.h"
+#include "link/time_stamp.h"
+#include "model/record_operations.h"
+#include "monitor/mapping_tables.h"
+
+namespace ondrix
+{
+
+namespace
+{
+
+const QString kFailConnect = QStringLiteral("Fail to connect with Ondrix-40");
+
+PlanStep failing(PlanStep step, const QString &status, const QString &box = {})
+{
+    step.failureStatus = status;
+    step.failureBoxText = box;
+    return step;
+}
+
+} // namespace
+
+ControllerConnection::ControllerConnection(ModbusLink &modbus, CommandChannel &command, StepRunner &runner,
+                                           Station &station, MappingTables &tables, ReportSink &sink,
+                                           Prompter &prompter, QObject *parent)
+    : QObject(parent), m_modbus(modbus), m_command(command), m_runner(runner), m_station(station),
+      m_tables(tables), m_sink(sink), m_prompter(prompter)
+{
+    connect(&m_runner, &StepRunner::finished, this, &ControllerConnection::onPlanFinished);
+    connect(&m_modbus.socket(), &LinkSocket::errorOccurred, this, &ControllerConnection::onModbusError);
+    connect(&m_modbus, &ModbusLink::streamBroken, this, &ControllerConnection::onModbusError);
+}
+
+Plan ControllerConnection::connectPlan()
+{
+    Plan plan;
+    plan.name = QStringLiteral("Connect");
+    plan.steps.push_back(failing(openStep(StepAction::OpenModbus, kOpenWaitMs), kFailConnect));
+    plan.steps.push_back(failing(openStep(StepAction::OpenCommand, kOpenWaitMs), kFailConnect));
+    plan.steps.push_back(
+        failing(commandStep(CommandTag::Controller, commandText(CommandTag::Controller), kNameWaitMs),
+                QStringLiteral("Fail to get controller name.")));
+    plan.steps.push_back(
+        failing(commandStep(CommandTag::GetNetID, commandText(CommandTag::GetNetID), kNetIdWaitMs),
+                QStringLiteral("Fail to get Modbus Net ID.")));
+    plan.steps.push_back(failing(
+        commandStep(CommandTag::GetFWVer, commandText(CommandTag::GetFWVer), kFwVersionWaitMs),
+        QStringLiteral("Fail to get MCU firmware version."),
+        QStringLiteral("Fail to get MCU firmware version. Please update the MCU FW to v3.00 or later.")));
+    // The version reply comes last and decides whether the controller is served.
+    plan.steps.push_back(callStep([](const StepResult &, PlanControl &) {}));
+    return plan;
+}
+
+bool ControllerConnection::Connect(const QString &host, uint16_t modbusPort, uint16_t commandPort)
+{
+    if (m_runner.isRunning() || m_phase != LinkPhase::Offline)
+        return false;
+    m_sink.showStatus(QStringLiteral("Connecting with Ondrix-40...."));
+    emit eventLogCleared();
+    setPhase(LinkPhase::Connecting);
+    m_modbus.socket().setRemote(host, modbusPort);
+    m_command.socket().setRemote(host, commandPort);
+    Plan plan = connectPlan();
+    plan.steps.back().decide = [this](const StepResult &, PlanControl &control) {
+        if (m_station.ConfigReal.ControllerSupported != kTrue)
+            control.finish(false, kFailConnect);
+    };
+    m_connecting = true;
+    return m_runner.start(std::move(plan));
+}
+
+void ControllerConnection::onPlanFinished(const PlanResult &result)
+{
+    if (!m_connecting)
+        return;
+    m_connecting = false;
+    if (result.completed) {
+        m_station.ConfigReal.TotalSlot = 8;
+        m_tables.BuildMappingTables(m_station, 0);
+        setPhase(LinkPhase::Connected);
+        const QString text = timeStamped(QStringLiteral(" Successfully connect with Ondrix-40."));
+        m_sink.showStatus(text);
+        m_sink.appendLog(text);
+        emit connectFinished(true);
+        return;
+    }
+    if (result.aborted) {
+        failConnect(kFailConnect, {});
+        return;
+    }
+    const Plan &plan = m_runner.plan();
+    QString box;
+    if (result.failedStep >= 0 && result.failedStep < int(plan.steps.size()))
+        box = plan.steps[result.failedStep].failureBoxText;
+    failConnect(result.text.isEmpty() ? kFailConnect : result.text, box);
+}
+
+void ControllerConnection::failConnect(const QString &status, const QString &boxText)
+{
+    setPhase(LinkPhase::Offline);
+    m_prompter.message(QStringLiteral("Error"), boxText.isEmpty() ? status : boxText, PromptIcon::Critical);
+    m_modbus.socket().close();
+    m_command.socket().close();
+    m_modbus.reset();
+    m_sink.showStatus(status);
+    emit connectFinished(false);
+}
+
+void ControllerConnection::Disconnect()
+{
+    if (m_inDisconnect)
+        return;
+    m_inDisconnect = true;
+    // The sequence ends before the sockets close and the model is reset:
+    // nothing more is sent, nothing is stored into the reset model.
+    m_runner.abort();
+    m_netIdWait.cancel();
+    m_modbus.socket().close();
+    m_command.socket().close();
+    m_modbus.reset();
+    emit disconnecting();
+    SetConfigRealToDefault(m_station, 0);
+    SetConfigSettingToDefault(m_station, 0);
+    m_tables.BuildMappingTables(m_station, 0);
+    setPhase(LinkPhase::Offline);
+    emit disconnected();
+    m_sink.showStatus(QStringLiteral("Disconnect with Ondrix-40"));
+    emit eventLogCleared();
+    m_inDisconnect = false;
+}
+
+void ControllerConnection::onModbusError(const QString &description)
+{
+    m_prompter.message(QStringLiteral("Error"), description, PromptIcon::Critical);
+    Disconnect();
+}
+
+bool ControllerConnection::SetNetID(const QString &txtNetID)
+{
+    if (!m_command.isConnected())
+        return false;
+    m_command.sendCommand(CommandTag::SetNetID, QStringLiteral("19!setnetid ") + setNetIdArgument(txtNetID));
+    m_netIdWait.start(
+        m_command.socket(), [](const QString &tag) { return tag == QLatin1String(CommandTag::Idle); },
+        kNetIdWaitMs,
+        [this](bool) {
+            const bool ok = m_command.tag() == QLatin1String(CommandTag::Idle);
+            const QString text = timeStamped(ok ? QStringLiteral(" Set Modbus Net ID OK!!")
+                                                : QStringLiteral(" Set Modbus Net ID error!!"));
+            m_sink.showStatus(text);
+            m_sink.appendLog(text);
+            emit setNetIdFinished(ok, QString::number(m_station.ConfigReal.NetID));
+        });
+    return true;
+}
+
+void ControllerConnection::setPhase(LinkPhase phase)
+{
+    m_phase = phase;
+    emit stateChanged(commandState());
+}
+
+} // namespace ondrix

@@ -1,0 +1,219 @@
+#include "link/monitor_poller.h"
+
+#include "link/controller_connection.h"
+#include "monitor/mapping_tables.h"
+
+namespace ondrix
+{
+
+MonitorPoller::MonitorPoller(ModbusLink &modbus, ControllerConnection &connection, Station &station,
+                             MappingTables &tables, Prompter &prompter, QObject *parent)
+    : QObject(parent), m_modbus(modbus), m_connection(connection), m_station(station), m_tables(tables),
+      m_prompter(prompter)
+{
+    m_timer.setInterval(m_interval);
+    connect(&m_timer, &QTimer::timeout, this, &MonitorPoller::tick);
+    connect(&m_connection, &ControllerConnection::disconnecting, this, &MonitorPoller::onDisconnecting);
+    connect(&m_connection, &ControllerConnection::connectFinished, this, [this](bool ok) {
+        if (!ok)
+            return;
+        MonitorState s = m_state;
+        s.enableMenu = true;
+        setState(s);
+    });
+}
+
+std::optional<ModbusRequest> MonitorPoller::liveRequest(int state)
+{
+    switch (state) {
+    case 0:
+        return readRequest(2, 0, 256);
+    case 1:
+        return readRequest(1, 0, 256);
+    case 2:
+        return readRequest(4, 0, 128);
+    case 3:
+        return readRequest(3, 0, 128);
+    case 4:
+        return readRequest(4, 0x0080, 256);
+    case 5:
+        return readRequest(3, 0x0100, 256);
+    default:
+        return std::nullopt;
+    }
+}
+
+MonitorTable MonitorPoller::liveTable(int state)
+{
+    return kMappingTables[std::clamp(state, 0, 5)];
+}
+
+QString MonitorPoller::intervalPrompt(int16_t tickInterval)
+{
+    return QStringLiteral("Please Input Timer Interval by ms (500 ~ 32767)\nInterval = ") +
+           QString::number(5 * int(tickInterval)) + QStringLiteral(" ms");
+}
+
+void MonitorPoller::setState(const MonitorState &state)
+{
+    if (state == m_state)
+        return;
+    m_state = state;
+    emit monitorStateChanged(m_state);
+}
+
+void MonitorPoller::toggleMonitoring()
+{
+    m_timer.setInterval(m_interval);
+    MonitorState s = m_state;
+    if (s.enableChecked) {
+        s.enableChecked = false;
+        s.pictureOn = false;
+        s.dropDownText = QStringLiteral("Enable");
+        m_timer.stop();
+        setState(s);
+        return;
+    }
+    if (!m_modbus.isConnected())
+        return;
+    s.enableChecked = true;
+    s.pictureOn = true;
+    s.dropDownText = QStringLiteral("Disable");
+    setState(s);
+    if (!m_suspended && !m_tickRunning)
+        m_timer.start();
+}
+
+std::optional<int16_t> MonitorPoller::askInterval()
+{
+    const std::optional<QString> answer =
+        m_prompter.input(QStringLiteral("Time Interval"), intervalPrompt(m_interval), QString());
+    if (!answer || answer->trimmed().isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const int16_t entered = answer->trimmed().toShort(&ok);
+    if (!ok) {
+        m_prompter.message(QStringLiteral("Message"), QStringLiteral("Input Error"), PromptIcon::Exclamation);
+        return std::nullopt;
+    }
+    if (entered < 500) {
+        m_prompter.message(QStringLiteral("Message"), QStringLiteral("Input data error"),
+                           PromptIcon::Exclamation);
+        return std::nullopt;
+    }
+    m_interval = int16_t(entered / 5);
+    MonitorState s = m_state;
+    s.enableChecked = true;
+    s.pictureOn = true;
+    setState(s);
+    m_timer.setInterval(m_interval);
+    if (!m_suspended && !m_tickRunning)
+        m_timer.start();
+    emit intervalChanged(m_interval);
+    return m_interval;
+}
+
+void MonitorPoller::suspend()
+{
+    m_suspended = true;
+    m_timer.stop();
+}
+
+void MonitorPoller::resume()
+{
+    m_suspended = false;
+    if (m_state.enableChecked && !m_tickRunning)
+        m_timer.start(m_interval);
+}
+
+void MonitorPoller::onDisconnecting()
+{
+    m_timer.stop();
+    m_wait.cancel();
+    m_tickRunning = false;
+    MonitorState s;
+    setState(s);
+}
+
+void MonitorPoller::tick()
+{
+    m_timer.stop();
+    if (m_tickRunning)
+        return;
+    if (!m_modbus.isConnected()) {
+        m_connection.Disconnect();
+        return;
+    }
+    m_tickRunning = true;
+    const int state = m_pollState;
+    if (state >= 0 && state <= 5) {
+        const MonitorTable table = liveTable(state);
+        // A request of another sender is in flight: skip this read silently.
+        if (!m_tables.table(table).isEmpty() && !m_modbus.isBusy())
+            m_modbus.send(*liveRequest(state), state < 4 ? RequestKind::Live16 : RequestKind::Live32,
+                          kLiveReadLimitMs);
+        if (const auto failure = m_tables.refreshMappingTable(table, m_station, m_tables.liveValues())) {
+            failTick(*failure);
+            return;
+        }
+        finishTick(state);
+        return;
+    }
+    if (state == 6) {
+        const bool iomRows = !m_tables.table(MonitorTable::IOMSummary).isEmpty();
+        const bool mcuRows = !m_tables.table(MonitorTable::MCUSummary).isEmpty();
+        auto refresh = [this] {
+            if (const auto failure = m_tables.refreshIomSummary(m_station)) {
+                failTick(*failure);
+                return;
+            }
+            m_tables.refreshMcuSummary(m_station);
+            finishTick(6);
+        };
+        auto mcu = [this, mcuRows, refresh] {
+            if (mcuRows)
+                readStatus(RequestKind::McuStatus, readRequest(4, 0x0200, 9), refresh);
+            else
+                refresh();
+        };
+        if (iomRows)
+            readStatus(RequestKind::IomStatus, readRequest(4, 0x0240, 88), mcu);
+        else
+            mcu();
+        return;
+    }
+    finishTick(state);
+}
+
+void MonitorPoller::readStatus(int kind, const ModbusRequest &request, std::function<void()> then)
+{
+    if (!m_modbus.isConnected() || m_modbus.isBusy() || !m_modbus.send(request, kind, kStatusWaitMs, true)) {
+        then();
+        return;
+    }
+    m_wait.start(
+        m_modbus.socket(), [](const QString &tag) { return tagNumber(tag) == 0; }, kStatusWaitMs,
+        [this, then](bool) {
+            m_modbus.release();
+            then();
+        });
+}
+
+void MonitorPoller::finishTick(int stateDone)
+{
+    m_pollState = int16_t(stateDone >= 0 && stateDone < 7 ? stateDone + 1 : 0);
+    m_tickRunning = false;
+    if (m_state.enableChecked && !m_suspended)
+        m_timer.start(m_interval);
+    emit tickFinished(stateDone);
+}
+
+void MonitorPoller::failTick(const QString &description)
+{
+    m_tickRunning = false;
+    m_prompter.message(QStringLiteral("Error"), description, PromptIcon::Critical);
+    if (m_state.enableChecked)
+        toggleMonitoring();
+}
+
+} // namespace ondrix

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace ondrix
+{
+
+// Entry rules of the controller address box (TxtCtlIP) and the net ID box
+// (TxtNetID).
+
+// Key filter of both boxes: Enter, Backspace, "." and the digits pass; every
+// other key is discarded (with a beep).
+bool entryKeyAccepted(int qtKey);
+
+// The numeric value of a box's text as the boxes read it: the leading number
+// (blanks skipped, digits with an optional decimal point); 0 when none.
+double leadingNumber(const QString &text);
+
+// TxtNetID after it loses the focus: "1" when empty or outside 1..247,
+// otherwise unchanged.
+QString netIdAfterFocusLost(const QString &text);
+
+// The argument of "19!setnetid ": the box's numeric value as decimal text
+// without blanks.
+QString setNetIdArgument(const QString &text);
+
+} // namespace ondrix
