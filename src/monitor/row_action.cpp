@@ -201,7 +201,7 @@ RowAction rowDoubleClickAction(MonitorTable table, const TableData &data, int ro
     }
 }
 
-std::optional<float> analogOutputAnswer(const std::optional<QString> &answer)
+std::optional<float> analogOutputAnswer(const std::optional<QString> &answer, QString *error)
 {
     if (!answer)
         return 0.0f;
@@ -241,8 +241,11 @@ std::optional<float> analogOutputAnswer(const std::optional<QString> &answer)
         }
     }
     const double value = std::strtod(text.substr(0, end).c_str(), nullptr);
-    if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max()))
+    if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max())) {
+        if (error)
+            *error = kOverflow;
         return std::nullopt;
+    }
     return float(value);
 }
 

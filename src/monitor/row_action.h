@@ -51,14 +51,14 @@ struct RowAction {
 RowAction rowDoubleClickAction(MonitorTable table, const TableData &data, int row, const Station &station);
 
 // Value of an analog output answer: the decimal number at its start (0 when
-// it does not start with one, when empty or cancelled). Empty result when
-// the number does not fit single precision.
-std::optional<float> analogOutputAnswer(const std::optional<QString> &answer);
+// it does not start with one, when empty or cancelled). Empty result with
+// error set ("Overflow") when the number does not fit single precision.
+std::optional<float> analogOutputAnswer(const std::optional<QString> &answer, QString *error = nullptr);
 
 // Value of a pulse output answer: up to eight hexadecimal digits taken as
 // 32-bit two's complement; empty or cancelled gives 0. Empty result with
 // error set for a text that is not hexadecimal or does not fit.
-std::optional<int32_t> pulseOutputAnswer(const std::optional<QString> &answer, QString *error);
+std::optional<int32_t> pulseOutputAnswer(const std::optional<QString> &answer, QString *error = nullptr);
 
 // Two registers at the pulse output's address, high word first.
 RegisterWrite pulseOutputWrite(int address, int32_t value);

@@ -211,7 +211,12 @@ class AnalogAnswerTest : public ::testing::TestWithParam<AnalogAnswerCase>
 TEST_P(AnalogAnswerTest, DecimalNumberAtTheStart)
 {
     const AnalogAnswerCase &c = GetParam();
-    const std::optional<float> value = analogOutputAnswer(c.answer);
+    QString error;
+    const std::optional<float> value = analogOutputAnswer(c.answer, &error);
+    EXPECT_EQ(error.isEmpty(), value.has_value());
+    if (!value) {
+        EXPECT_EQ(error, "Overflow");
+    }
     ASSERT_EQ(value.has_value(), c.value.has_value()) << (c.answer ? c.answer->toStdString() : "cancel");
     if (value) {
         EXPECT_FLOAT_EQ(*value, *c.value) << (c.answer ? c.answer->toStdString() : "cancel");
