@@ -1,7 +1,9 @@
 #include "monitor/mapping_tables.h"
 #include "monitor/station_builder.h"
 
+#include "model/catalog.h"
 #include "model/range_codes.h"
+#include "model/record_operations.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -162,8 +164,10 @@ TEST_F(MappingTablesTest, RebuildClearsRowsAndLiveValues)
     tables.liveValues().PoLiveValue[127] = -7;
     LiveValues &live = tables.liveValues();
 
-    // After a disconnect the defaults have no module and MCUVersion 0.
-    station = Station{};
+    // A disconnect resets both copies; live status words such as NMTState
+    // survive the reset but belong to no present module.
+    station.ConfigReal.NMTState[0] = 32;
+    ASSERT_TRUE(SetConfigRealToDefault(station, 0));
     QSignalSpy rebuilt(&tables, &MappingTables::rebuilt);
     tables.BuildMappingTables(station, 0);
 
@@ -171,11 +175,42 @@ TEST_F(MappingTablesTest, RebuildClearsRowsAndLiveValues)
     for (MonitorTable mapping : kMappingTables)
         EXPECT_TRUE(t(mapping).isEmpty());
     EXPECT_TRUE(t(MonitorTable::MCUSummary).isEmpty());
-    EXPECT_EQ(t(MonitorTable::IOMSummary).rowCount(), 8);
+    ASSERT_EQ(t(MonitorTable::IOMSummary).rowCount(), 8);
+    EXPECT_EQ(t(MonitorTable::IOMSummary).row(0),
+              QStringList({"00", "", "", "", "", "", "", "", "", "", "", ""}));
+    ASSERT_EQ(tables.refreshIomSummary(station), std::nullopt);
+    EXPECT_EQ(t(MonitorTable::IOMSummary).cell(0, IomNmtStatusColumn), "");
     // The dispatcher keeps writing into the same arrays.
     EXPECT_EQ(&live, &tables.liveValues());
     EXPECT_EQ(live.DiLiveState[3], 0);
     EXPECT_EQ(live.PoLiveValue[127], 0);
+}
+
+TEST_F(MappingTablesTest, FullStationFromModuleIdentifiers)
+{
+    // One module of every class, as Upload derives them from the IDs.
+    const int32_t ids[kUsedSlots] = {0x0001, 0x0010, 0x0049, 0x0082, 0x00A0, 0x0011, 0x0000, 0x0048};
+    for (int slot = 0; slot < kUsedSlots; ++slot) {
+        station.ConfigReal.Module[slot] = GetModelName(ids[slot]);
+        station.ConfigReal.ModuleExist[slot] = station.ConfigReal.Module[slot].isEmpty() ? kFalse : kTrue;
+    }
+    ASSERT_TRUE(SetChannelCounts(station, 0));
+    tables.BuildMappingTables(station, 0);
+
+    EXPECT_EQ(column(t(MonitorTable::DIMapping), SlotColumn), QStringList(32, "0"));
+    EXPECT_EQ(column(t(MonitorTable::DOMapping), AddressColumn).first(), "032 [020]");
+    EXPECT_EQ(t(MonitorTable::AIMapping).rowCount(), 16 + 8);
+    EXPECT_EQ(column(t(MonitorTable::AIMapping), AddressColumn).at(16), "112 [070]");
+    EXPECT_EQ(column(t(MonitorTable::AOMapping), AddressColumn).last(), "055 [037]");
+    EXPECT_EQ(column(t(MonitorTable::PIMapping), AddressColumn).first(), "256 [100]");
+    EXPECT_EQ(column(t(MonitorTable::POMapping), AddressColumn).last(), "446 [1BE]");
+    EXPECT_EQ(column(t(MonitorTable::IOMSummary), IomModuleNameColumn),
+              QStringList({"Q-5120", "Q-5121", "Q-5330A2", "Q-5420A", "Q-5610", "Q-5121T", "", "Q-5330A"}));
+
+    // Every table refreshes without a missing row.
+    for (MonitorTable mapping : kMappingTables)
+        EXPECT_EQ(tables.refreshMappingTable(mapping, station, tables.liveValues()), std::nullopt);
+    EXPECT_EQ(tables.refreshIomSummary(station), std::nullopt);
 }
 
 TEST_F(MappingTablesTest, OnlyNodeZeroExists)
