@@ -160,7 +160,7 @@ void StepRunner::runStep()
         if (m_modbus.isBusy()) {
             // Another sender's request is in flight: wait for it (within this
             // step's limit) instead of overwriting its kind.
-            m_waits << connect(&m_modbus, &ModbusLink::idle, this, [this] {
+            m_waits << connect(&m_modbus, &ModbusLink::idle, this, [this, abortOnClose] {
                 disconnectWaits();
                 m_limit.stop();
                 abortOnClose(m_modbus.socket());
