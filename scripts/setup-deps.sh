@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the demo need, when missing.
 set -euo pipefail
 packages=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libgtest-dev libgmock-dev
-          libmodbus-dev mbpoll xvfb xauth libgl1-mesa-dev fonts-dejavu-core)
+          libqt6opengl6-dev libmodbus-dev mbpoll xvfb xauth libgl1-mesa-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

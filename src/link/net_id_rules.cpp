@@ -1,5 +1,7 @@
 #include "link/net_id_rules.h"
 
+#include "settings/value_formats.h"
+
 #include <Qt>
 
 namespace ondrix
@@ -16,31 +18,6 @@ bool entryKeyAccepted(int qtKey)
     default:
         return qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9;
     }
-}
-
-double leadingNumber(const QString &text)
-{
-    QString number;
-    bool point = false;
-    int i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
-        number += text[i++];
-    for (; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.isDigit() && c.unicode() < 128) {
-            number += c;
-        } else if (c == QLatin1Char('.') && !point) {
-            point = true;
-            number += c;
-        } else if (c != QLatin1Char(' ')) {
-            break;
-        }
-    }
-    bool ok = false;
-    const double value = number.toDouble(&ok);
-    return ok ? value : 0.0;
 }
 
 QString netIdAfterFocusLost(const QString &text)

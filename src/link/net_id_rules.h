@@ -12,10 +12,6 @@ namespace ondrix
 // other key is discarded (with a beep).
 bool entryKeyAccepted(int qtKey);
 
-// The numeric value of a box's text as the boxes read it: the leading number
-// (blanks skipped, digits with an optional decimal point); 0 when none.
-double leadingNumber(const QString &text);
-
 // TxtNetID after it loses the focus: "1" when empty or outside 1..247,
 // otherwise unchanged.
 QString netIdAfterFocusLost(const QString &text);

@@ -29,7 +29,7 @@ public:
 
     void add(uint16_t command, std::vector<uint16_t> params, const char *text)
     {
-        DownloadCommand c;
+        CommandBlockWrite c;
         c.registers = {command, static_cast<uint16_t>(m_slot)};
         c.registers.insert(c.registers.end(), params.begin(), params.end());
         c.statusText = m_prefix + QLatin1String(text);
@@ -72,13 +72,13 @@ public:
 
     const NodeConfig &cfg() const { return m_cfg; }
     int slot() const { return m_slot; }
-    std::vector<DownloadCommand> take() { return std::move(m_out); }
+    std::vector<CommandBlockWrite> take() { return std::move(m_out); }
 
 private:
     const NodeConfig &m_cfg;
     int m_slot;
     QString m_prefix;
-    std::vector<DownloadCommand> m_out;
+    std::vector<CommandBlockWrite> m_out;
 };
 
 bool isOneOf(const QString &model, std::initializer_list<const char *> names)
@@ -232,7 +232,7 @@ void classBlocks(SlotCommands &b)
 
 } // namespace
 
-std::vector<DownloadCommand> downloadSlotCommands(const NodeConfig &setting, int slot)
+std::vector<CommandBlockWrite> downloadSlotCommands(const NodeConfig &setting, int slot)
 {
     if (slot < 0 || slot >= kUsedSlots || setting.DownloadPending[slot] != kTrue)
         return {};

@@ -12,7 +12,7 @@ namespace ondrix
 
 // One write of a Download to the controller's command block: registers[0] is
 // the command number, registers[1] the slot, the rest the parameters.
-struct DownloadCommand {
+struct CommandBlockWrite {
     std::vector<uint16_t> registers;
     QString statusText; // "Write IOM 3 Range Code OK!"
     // Set when the parameters could not be formed (a value that does not fit
@@ -24,7 +24,7 @@ struct DownloadCommand {
 // The commands of one slot (0..7) of ConfigSetting, in the order they are
 // sent: pre-operational, redundancy, terminal-line detection, the class blocks
 // chosen by Module, operational. Empty for a slot that is not pending.
-std::vector<DownloadCommand> downloadSlotCommands(const NodeConfig &setting, int slot);
+std::vector<CommandBlockWrite> downloadSlotCommands(const NodeConfig &setting, int slot);
 
 QString downloadSlotDoneText(int slot);      // "Write IOM 3 configuration OK!"
 QString downloadSlotErrorText(int slot);     // "Write IOM 3 configuration Error!!!"

@@ -187,6 +187,8 @@ TEST(ConverBitDec2Value, ThermocoupleAndRtdScaleOverTheChannelsInterval)
         {0, 14, 0, 32767, "-0.007"},
         {10000, 14, 0, 32767, "1200.000"},
         {5000, 14, 0, 32767, "599.997"},
+        // 1106.99951 as a single: the rounding carries into the integer digits.
+        {9225, 14, 0, 32767, "1107.000"},
         {0, 132, -7710, 32767, "-200.000"},
         {10000, 132, -7710, 32767, "850.000"},
         {10000, 134, -10402, 32767, "630.000"},

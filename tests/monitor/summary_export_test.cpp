@@ -137,7 +137,7 @@ TEST_F(SummaryExportTest, SaveButtonThroughThePrompter)
     test::ScriptedPrompter prompter;
 
     // Cancelled dialog: nothing written, nothing said.
-    prompter.texts.push_back(std::nullopt);
+    prompter.texts.push_back(QString());
     EXPECT_FALSE(saveSummaryWithPrompt(prompter, tables));
     ASSERT_EQ(prompter.records.size(), 1);
     EXPECT_EQ(prompter.records[0].kind, "save");

@@ -3,6 +3,10 @@
 
 int main(int argc, char **argv)
 {
+    // Widget tests need no display; the build lists the tests by running this
+    // program, where no platform may be set.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -22,7 +22,8 @@ public:
     };
 
     std::deque<PromptAnswer> answers;
-    std::deque<std::optional<QString>> texts; // input and file dialogs
+    // Answers of input and file dialogs; a null QString cancels.
+    std::deque<QString> texts;
     std::deque<std::optional<uint32_t>> colors;
     QList<Record> records;
 
@@ -77,8 +78,10 @@ private:
     {
         if (texts.empty())
             return std::nullopt;
-        auto t = texts.front();
+        const QString t = texts.front();
         texts.pop_front();
+        if (t.isNull())
+            return std::nullopt;
         return t;
     }
 };

@@ -24,7 +24,7 @@ NodeConfig pending(int slot, const char *model, int16_t mcuVersion = 300)
     return cfg;
 }
 
-std::vector<int> commandNumbers(const std::vector<DownloadCommand> &commands)
+std::vector<int> commandNumbers(const std::vector<CommandBlockWrite> &commands)
 {
     std::vector<int> out;
     for (const auto &c : commands)
@@ -32,7 +32,7 @@ std::vector<int> commandNumbers(const std::vector<DownloadCommand> &commands)
     return out;
 }
 
-const DownloadCommand &findCommand(const std::vector<DownloadCommand> &commands, int number)
+const CommandBlockWrite &findCommand(const std::vector<CommandBlockWrite> &commands, int number)
 {
     for (const auto &c : commands)
         if (c.registers.at(0) == number)

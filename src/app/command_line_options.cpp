@@ -1,0 +1,102 @@
+#include "app/command_line_options.h"
+
+namespace ondrix {
+
+namespace {
+
+std::optional<uint16_t> portNumber(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < 1 || value > 65535)
+        return std::nullopt;
+    return uint16_t(value);
+}
+
+} // namespace
+
+QString commandLineUsage()
+{
+    return QStringLiteral(
+        "Usage: Ondrix-40 [options]\n"
+        "  --host H             controller address shown in the IP box\n"
+        "  --modbus-port N      Modbus/TCP port of the controller (default 502)\n"
+        "  --command-port N     command-channel port of the controller (default 10000)\n"
+        "  --demo               start the station simulator with the demo station on free\n"
+        "                       loopback ports and fill in its address; it ends with the window\n"
+        "  --demo-station FILE  station file the demo simulator serves\n"
+        "  --connect            connect once the window is shown\n"
+        "  --upload             upload after a successful connect (implies --connect)\n"
+        "  --monitor            switch monitoring on after the upload (implies --upload)\n"
+        "  --page NAME          show the page MappingTable or EventLog\n"
+        "  --screenshot FILE    store a picture of the window in FILE and end the program\n"
+        "  --screenshot-delay MS  time from the last step to the picture (default 3000)\n"
+        "  --help               this text\n");
+}
+
+ParsedCommandLine parseCommandLine(const QStringList &arguments)
+{
+    ParsedCommandLine result;
+    CommandLineOptions &o = result.options;
+    auto fail = [&result](const QString &text) {
+        result.error = text;
+        return result;
+    };
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &arg = arguments.at(i);
+        auto value = [&]() -> std::optional<QString> {
+            if (i + 1 >= arguments.size())
+                return std::nullopt;
+            return arguments.at(++i);
+        };
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            o.help = true;
+        } else if (arg == QLatin1String("--demo")) {
+            o.demo = true;
+        } else if (arg == QLatin1String("--connect")) {
+            o.connect = true;
+        } else if (arg == QLatin1String("--upload")) {
+            o.connect = o.upload = true;
+        } else if (arg == QLatin1String("--monitor")) {
+            o.connect = o.upload = o.monitor = true;
+        } else if (arg == QLatin1String("--host")) {
+            const auto v = value();
+            if (!v || v->trimmed().isEmpty())
+                return fail(QStringLiteral("--host needs an address"));
+            o.host = v->trimmed();
+        } else if (arg == QLatin1String("--modbus-port") || arg == QLatin1String("--command-port")) {
+            const auto v = value();
+            const auto port = v ? portNumber(*v) : std::nullopt;
+            if (!port)
+                return fail(arg + QStringLiteral(" needs a port number from 1 to 65535"));
+            (arg == QLatin1String("--modbus-port") ? o.modbusPort : o.commandPort) = port;
+        } else if (arg == QLatin1String("--demo-station")) {
+            const auto v = value();
+            if (!v || v->isEmpty())
+                return fail(QStringLiteral("--demo-station needs a file"));
+            o.demoStation = *v;
+        } else if (arg == QLatin1String("--page")) {
+            const auto v = value();
+            if (!v || (*v != QLatin1String("MappingTable") && *v != QLatin1String("EventLog")))
+                return fail(QStringLiteral("--page needs MappingTable or EventLog"));
+            o.page = *v;
+        } else if (arg == QLatin1String("--screenshot")) {
+            const auto v = value();
+            if (!v || v->isEmpty())
+                return fail(QStringLiteral("--screenshot needs a file"));
+            o.screenshot = *v;
+        } else if (arg == QLatin1String("--screenshot-delay")) {
+            const auto v = value();
+            bool ok = false;
+            const int ms = v ? v->toInt(&ok) : 0;
+            if (!ok || ms < 0 || ms > 600000)
+                return fail(QStringLiteral("--screenshot-delay needs a time in ms from 0 to 600000"));
+            o.screenshotDelayMs = ms;
+        } else {
+            return fail(QStringLiteral("unknown option: ") + arg);
+        }
+    }
+    return result;
+}
+
+} // namespace ondrix

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace ondrix {
+
+// What the command line of Ondrix-40 asks for.
+struct CommandLineOptions {
+    std::optional<QString> host;
+    std::optional<uint16_t> modbusPort;
+    std::optional<uint16_t> commandPort;
+    bool demo = false;
+    QString demoStation; // station file of the demo; empty: the examples' demo station
+    // Unattended run, for checks and for commissioning scripts.
+    bool connect = false;
+    bool upload = false;
+    bool monitor = false;
+    QString page; // "MappingTable" or "EventLog"
+    QString screenshot;
+    int screenshotDelayMs = 3000;
+    bool help = false;
+};
+
+struct ParsedCommandLine {
+    CommandLineOptions options;
+    QString error; // empty when the command line is good
+};
+
+// Arguments without the program name.
+ParsedCommandLine parseCommandLine(const QStringList &arguments);
+QString commandLineUsage();
+
+} // namespace ondrix

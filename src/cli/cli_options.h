@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+
+namespace ondrix
+{
+
+enum class CliCommand { Help, Info, Upload, Download, Poll, WriteDo, WriteAo, ExportSummary };
+
+// Exit codes of ondrix40-cli.
+enum CliExit : int {
+    kExitSuccess = 0,
+    kExitUsage = 1,
+    kExitConnection = 2,
+    kExitTransfer = 3,
+};
+
+struct CliOptions {
+    QString host = QStringLiteral("127.0.0.1");
+    quint16 modbusPort = 502;
+    quint16 commandPort = 10000;
+    QString traceFile; // empty: no trace
+    CliCommand command = CliCommand::Help;
+    QString file;    // upload -o FILE, download FILE, export-summary FILE
+    int cycles = 1;  // poll --cycles N
+    int address = 0; // write-do, write-ao
+    bool on = false; // write-do
+    float value = 0; // write-ao
+    int16_t rangeCode = 0;
+};
+
+struct CliParseResult {
+    std::optional<CliOptions> options; // empty: usage error
+    QString error;                     // why, for the usage message
+};
+
+// Parses the arguments after the program name.
+CliParseResult parseCliArguments(const QStringList &args);
+
+// The usage text printed by --help and after every usage error.
+QString cliUsageText();
+
+} // namespace ondrix

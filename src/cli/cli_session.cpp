@@ -1,0 +1,234 @@
+#include "cli/cli_session.h"
+
+#include "link/output_writes.h"
+#include "model/conversions.h"
+#include "model/record_operations.h"
+#include "monitor/summary_export.h"
+#include "settings/settings_file.h"
+
+namespace ondrix {
+
+namespace {
+
+// How long a single output write waits for the controller's echo before the
+// connection is closed.
+constexpr int kEchoWaitMs = 500;
+
+} // namespace
+
+CliSession::CliSession(const CliOptions &options, QTextStream &out, QTextStream &err, QObject *parent)
+    : QObject(parent), m_options(options), m_out(out), m_err(err), m_sink(err), m_prompter(err),
+      m_link(m_modbusSocket, m_station, m_tables.liveValues(), m_prompter),
+      m_command(m_commandSocket, m_station, m_prompter), m_runner(m_link, m_command, m_sink, m_prompter),
+      m_connection(m_link, m_command, m_runner, m_station, m_tables, m_sink, m_prompter),
+      m_poller(m_link, m_connection, m_station, m_tables, m_prompter),
+      m_supervisor(m_link, m_command, m_connection, m_poller), m_timers(m_poller, m_supervisor),
+      m_upload(m_station, m_link, m_runner, m_sink, m_prompter),
+      m_download(m_station, m_link, m_runner, m_timers, m_sink, m_prompter),
+      m_uploadCommand(m_upload, m_station, m_timers,
+                      {nullptr, [this] { m_tables.BuildMappingTables(m_station, 0); }, nullptr}),
+      m_downloadCommand(m_download, [this] { m_tables.BuildMappingTables(m_station, 0); })
+{
+    m_echoWait.setSingleShot(true);
+    connect(&m_echoWait, &QTimer::timeout, this, [this] { finish(kExitSuccess); });
+    connect(&m_connection, &ControllerConnection::connectFinished, this, &CliSession::onConnected);
+    connect(&m_uploadCommand, &UploadCommand::finished, this, &CliSession::onUploadFinished);
+    connect(&m_downloadCommand, &DownloadCommand::finished, this, &CliSession::onDownloadFinished);
+    connect(&m_poller, &MonitorPoller::tickFinished, this, &CliSession::onTickFinished);
+}
+
+void CliSession::start()
+{
+    if (!m_trace.open(m_options.traceFile)) {
+        m_err << "cannot open the trace file " << m_options.traceFile << ": " << m_trace.errorString() << '\n';
+        m_err.flush();
+        emit done(kExitUsage);
+        return;
+    }
+    if (!m_options.traceFile.isEmpty()) {
+        m_link.setTrace(&m_trace);
+        m_command.setTrace(&m_trace);
+    }
+    if (!m_connection.Connect(m_options.host, m_options.modbusPort, m_options.commandPort))
+        finish(kExitConnection);
+}
+
+void CliSession::onConnected(bool ok)
+{
+    if (m_finished)
+        return;
+    if (!ok) {
+        m_finished = true;
+        emit done(kExitConnection);
+        return;
+    }
+    runCommand();
+}
+
+void CliSession::runCommand()
+{
+    switch (m_options.command) {
+    case CliCommand::Help:
+        finish(kExitSuccess);
+        return;
+    case CliCommand::Info: {
+        const NodeConfig &real = m_station.ConfigReal;
+        m_out << "Controller: " << real.Controller << '\n'
+              << "NetID: " << real.NetID << '\n'
+              << "FWVersion: " << real.ControllerFWVersion << '\n';
+        m_out.flush();
+        finish(kExitSuccess);
+        return;
+    }
+    case CliCommand::Upload:
+    case CliCommand::Poll:
+    case CliCommand::ExportSummary:
+        if (!m_uploadCommand.run())
+            finish(kExitTransfer);
+        return;
+    case CliCommand::Download:
+        // As "Load setting from ...": the file replaces ConfigReal, every slot
+        // in it becomes pending, and the copy goes to ConfigSetting.
+        SetConfigRealToDefault(m_station, 0);
+        LoadSettingsFile(m_station, 0, m_options.file);
+        SetConfig_RealToSetting(m_station, 0);
+        m_tables.BuildMappingTables(m_station, 0);
+        if (!m_downloadCommand.run())
+            finish(kExitTransfer);
+        return;
+    case CliCommand::WriteDo:
+    case CliCommand::WriteAo:
+        writeOutput();
+        return;
+    }
+}
+
+void CliSession::writeOutput()
+{
+    if (!m_link.isConnected()) {
+        finish(kExitConnection);
+        return;
+    }
+    if (m_options.command == CliCommand::WriteDo) {
+        ModbusSetDOValue(m_link, static_cast<int16_t>(m_options.address), m_options.on ? 255 : 0);
+    } else {
+        const bool convertible = ConverValue2BitDec(m_options.rangeCode, m_options.value).has_value();
+        ModbusSetAOValue(m_link, m_prompter, static_cast<int16_t>(m_options.address), m_options.value,
+                         m_options.rangeCode);
+        if (!convertible) {
+            finish(kExitUsage);
+            return;
+        }
+    }
+    // The write is not waited for by the tool; the program waits (bounded)
+    // for the echo so that the frame has left before the connection closes.
+    connect(&m_trace, &TraceFile::received, this, [this](TraceChannel channel) {
+        if (channel == TraceChannel::Modbus && m_echoWait.isActive()) {
+            m_echoWait.stop();
+            finish(kExitSuccess);
+        }
+    });
+    m_link.setTrace(&m_trace);
+    m_echoWait.start(kEchoWaitMs);
+}
+
+void CliSession::onUploadFinished(const UploadResult &result)
+{
+    if (m_finished)
+        return;
+    m_transferFailed = !result.ok();
+    if (result.aborted) {
+        finish(kExitConnection);
+        return;
+    }
+    if (m_options.command == CliCommand::Upload) {
+        if (result.nodeBlocksRead) {
+            const FileWriteResult saved = SaveSettingsFile(m_station, 0, m_options.file);
+            if (!saved) {
+                m_prompter.message(QStringLiteral("Error"), QStringLiteral("Save file error: ") + saved.errorText,
+                                   PromptIcon::Critical);
+                m_transferFailed = true;
+            }
+        }
+        finish(m_transferFailed ? kExitTransfer : kExitSuccess);
+        return;
+    }
+    startCycles(m_options.command == CliCommand::Poll ? m_options.cycles : 1);
+}
+
+void CliSession::onDownloadFinished(const DownloadResult &result)
+{
+    if (m_finished)
+        return;
+    if (result.aborted || !result.started) {
+        finish(kExitConnection);
+        return;
+    }
+    finish(result.ok() ? kExitSuccess : kExitTransfer);
+}
+
+void CliSession::startCycles(int cycles)
+{
+    m_cyclesLeft = cycles;
+    m_poller.setPollState(0);
+    if (!m_poller.isMonitoring())
+        m_poller.toggleMonitoring();
+    if (!m_poller.isMonitoring())
+        finish(kExitConnection);
+}
+
+void CliSession::onTickFinished(int stateDone)
+{
+    if (m_finished || m_cyclesLeft <= 0 || stateDone != 7)
+        return;
+    if (--m_cyclesLeft == 0) {
+        m_poller.toggleMonitoring();
+        afterCycles();
+    }
+}
+
+void CliSession::afterCycles()
+{
+    // The tables of a cycle show the answers of the visit before; the answers
+    // of the last cycle are in by now, so the cells are written from them.
+    for (MonitorTable table : kMappingTables)
+        m_tables.refreshMappingTable(table, m_station, m_tables.liveValues());
+    m_tables.refreshIomSummary(m_station);
+    m_tables.refreshMcuSummary(m_station);
+
+    if (m_options.command == CliCommand::Poll) {
+        printTables();
+    } else if (const auto failure = SaveSummaryFile(m_options.file, m_tables)) {
+        m_prompter.message(QStringLiteral("Error"), QStringLiteral("Save file error: ") + *failure,
+                           PromptIcon::Critical);
+        m_transferFailed = true;
+    }
+    finish(m_transferFailed ? kExitTransfer : kExitSuccess);
+}
+
+void CliSession::printTables()
+{
+    auto printRows = [this](MonitorTable table) {
+        for (const QStringList &row : m_tables.table(table).rows())
+            m_out << row.join(QLatin1Char('\t')) << '\n';
+    };
+    for (MonitorTable table : kMappingTables) {
+        m_out << tabCaption(tableTab(table)) << '\n';
+        printRows(table);
+    }
+    m_out << tabCaption(kSummaryTab) << '\n';
+    printRows(MonitorTable::MCUSummary);
+    printRows(MonitorTable::IOMSummary);
+    m_out.flush();
+}
+
+void CliSession::finish(int exitCode)
+{
+    if (m_finished)
+        return;
+    m_finished = true;
+    m_connection.Disconnect();
+    emit done(exitCode);
+}
+
+} // namespace ondrix

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace ondrix {
+
+// Contents of an event-log file: one line per row, "0001","text" with the
+// row number of at least four digits and the text without leading and
+// trailing blanks, each line ending in CR LF. An empty log gives no bytes.
+QByteArray eventLogFileContents(const QStringList &rows);
+
+// Replaces the file at path with the rows; the old file stays untouched when
+// the new one cannot be written completely. Returns the failure's
+// description, or nothing on success.
+std::optional<QString> writeEventLogFile(const QString &path, const QStringList &rows);
+
+// Removes leading and trailing blanks (spaces only, as the log rows carry
+// them), keeping other whitespace.
+QString trimBlanks(const QString &text);
+
+} // namespace ondrix

@@ -1,0 +1,829 @@
+#include "shell/main_window.h"
+
+#include "model/catalog.h"
+#include "shell/about_box.h"
+#include "shell/event_log_file.h"
+#include "shell/mapping_table_view.h"
+#include "shell/net_id_entry.h"
+#include "shell/program_pictures.h"
+#include "shell/window_report_sink.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QToolBar>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace ondrix {
+
+namespace {
+
+// Geometry of the content panel. The configuration pages sit at a fixed
+// place right of the controller picture.
+constexpr int kPanelWidth = 1160;
+constexpr int kPanelHeight = 620;
+constexpr int kPageLeft = 400;
+constexpr int kPageTop = 8;
+constexpr int kModuleStride = 28;
+constexpr int kPictureTop = 112;
+// The module label starts a little left of its button.
+constexpr int kCurrentModuleOffset = 17;
+constexpr int kSlotLabelOffset = 12;
+
+const char *const kUpgradeProgram = "Ondrix-40_IO_FW_upgrade_tool";
+
+struct ConfigPage {
+    const char *name;
+    const char *caption;
+};
+constexpr ConfigPage kConfigPages[] = {
+    {"fmeCAIConf", "Configuration (AI)"},      {"fmeCAISConf", "Configuration (TC/RTD)"},
+    {"fmeCAOConf", "Configuration (AO)"},      {"fmeDigitalOut", "Configuration  (DO)"},
+    {"fmePIIOMConf", "Configuration (PI)"},    {"fmePOIOMConf", "Configuration (PO)"},
+    {"fmeIOMPoolConf", "Common IOM Configuration"},
+};
+
+QString classPageName(const QString &model)
+{
+    if (isThermoRtdModel(model))
+        return QStringLiteral("fmeCAISConf");
+    switch (moduleGroup(model)) {
+    case ModuleGroup::AI:
+        return QStringLiteral("fmeCAIConf");
+    case ModuleGroup::AO:
+        return QStringLiteral("fmeCAOConf");
+    case ModuleGroup::DO:
+        return QStringLiteral("fmeDigitalOut");
+    case ModuleGroup::PI:
+        return QStringLiteral("fmePIIOMConf");
+    case ModuleGroup::PO:
+        return QStringLiteral("fmePOIOMConf");
+    case ModuleGroup::DI:
+    case ModuleGroup::None:
+        break;
+    }
+    return QStringLiteral("fmeNoModule");
+}
+
+} // namespace
+
+MainWindow::MainWindow(Station &station, Prompter &prompter, QWidget *parent)
+    : QMainWindow(parent), m_station(station), m_prompter(prompter),
+      m_programFolder(QCoreApplication::applicationDirPath())
+{
+    setObjectName(QStringLiteral("frmMain"));
+    buildMenus();
+    buildToolbar();
+
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("fme8000E"));
+    panel->setFixedSize(kPanelWidth, kPanelHeight);
+    QWidget *controller = buildControllerFrame();
+    controller->setParent(panel);
+    controller->setGeometry(4, 4, 388, 300);
+
+    auto *statusFrame = new QGroupBox(QStringLiteral("Status"), panel);
+    statusFrame->setObjectName(QStringLiteral("fmeStatus"));
+    statusFrame->setGeometry(4, 312, 388, 60);
+    m_status = new QLineEdit(QStringLiteral("Status"), statusFrame);
+    m_status->setObjectName(QStringLiteral("txtStatus"));
+    m_status->setReadOnly(true);
+    auto *statusLayout = new QVBoxLayout(statusFrame);
+    statusLayout->addWidget(m_status);
+
+    QWidget *pages = buildPageStack();
+    pages->setParent(panel);
+    pages->setGeometry(kPageLeft, kPageTop, kPanelWidth - kPageLeft - 6, kPanelHeight - kPageTop - 6);
+    setCentralWidget(panel);
+
+    m_sink = std::make_unique<WindowReportSink>(m_status, m_eventLog);
+
+    // Loading the window: the node selector on "0", the plain caption, the
+    // empty page on top, all commands in their start states.
+    m_node->setCurrentIndex(0);
+    setCaptionMode(CaptionMode::Plain);
+    showPage(QStringLiteral("fmeNoModule"));
+    applyCommandStates();
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - QPoint(sizeHint().width() / 2, sizeHint().height() / 2));
+}
+
+MainWindow::~MainWindow() = default;
+
+ReportSink &MainWindow::reportSink()
+{
+    return *m_sink;
+}
+
+void MainWindow::buildMenus()
+{
+    auto add = [this](QMenu *menu, const QString &name, const QString &text, auto slot) {
+        QAction *action = menu->addAction(text);
+        action->setObjectName(name);
+        m_actions.insert(name, action);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+
+    QMenu *file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("mnuFile"));
+    add(file, QStringLiteral("mnuLoadSetting"), QStringLiteral("Load setting"),
+        [this] { emit loadSettingRequested(); });
+    add(file, QStringLiteral("mnuLoadSettingFrom"), QStringLiteral("Load setting from ..."),
+        [this] { emit loadSettingFromRequested(); });
+    add(file, QStringLiteral("mnuSaveSetting"), QStringLiteral("Save setting"),
+        [this] { emit saveSettingRequested(); });
+    add(file, QStringLiteral("mnuSaveSettingAs"), QStringLiteral("Save setting as ..."),
+        [this] { emit saveSettingAsRequested(); });
+    file->addSeparator();
+    add(file, QStringLiteral("mnuIOFWUpgrade"), QStringLiteral("I/O FW upgrade..."),
+        [this] { startFirmwareUpgradeTool(); });
+    file->addSeparator();
+    add(file, QStringLiteral("mnuExit"), QStringLiteral("Exit"), [this] { close(); });
+
+    QMenu *online = menuBar()->addMenu(QStringLiteral("Online"));
+    online->setObjectName(QStringLiteral("mnuOnline"));
+    add(online, QStringLiteral("mnuConnect"), QStringLiteral("Connect"), [this] { emit connectRequested(); });
+    add(online, QStringLiteral("mnuDisconnect"), QStringLiteral("Disconnect"),
+        [this] { emit disconnectRequested(); });
+
+    QMenu *setting = menuBar()->addMenu(QStringLiteral("Setting"));
+    setting->setObjectName(QStringLiteral("mnuSetting"));
+    m_monitorMenu = setting->addMenu(QStringLiteral("Monitor"));
+    m_monitorMenu->setObjectName(QStringLiteral("mnuMonitorMenu"));
+    m_monitorMenu->menuAction()->setObjectName(QStringLiteral("mnuMonitor"));
+    m_actions.insert(QStringLiteral("mnuMonitor"), m_monitorMenu->menuAction());
+    QAction *enable = add(m_monitorMenu, QStringLiteral("mnuMonitorEnable"), QStringLiteral("Enable"),
+                          [this] { emit monitorToggleRequested(); });
+    enable->setCheckable(true);
+    add(m_monitorMenu, QStringLiteral("mnuMonitorTimeInterval"), QStringLiteral("Time Interval"),
+        [this] { emit monitorIntervalRequested(); });
+    add(setting, QStringLiteral("mnuTread"), QStringLiteral("Tread"), [this] { treadRequested(); });
+    add(setting, QStringLiteral("mnuHART"), QStringLiteral("HART"), [this] { hartRequested(); });
+    setting->addSeparator();
+    QAction *mapping = add(setting, QStringLiteral("mnuMappingTable"), QStringLiteral("MappingTable"),
+                           [this] { switchPage(true); });
+    QAction *eventLog = add(setting, QStringLiteral("mnuEventLog"), QStringLiteral("EventLog"),
+                            [this] { switchPage(false); });
+    mapping->setCheckable(true);
+    eventLog->setCheckable(true);
+    mapping->setChecked(true);
+
+    QMenu *help = menuBar()->addMenu(QStringLiteral("Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    add(help, QStringLiteral("mnuAbout"), QStringLiteral("About"), [this] { showAbout(); });
+}
+
+void MainWindow::buildToolbar()
+{
+    m_toolbar = addToolBar(QStringLiteral("Toolbar"));
+    m_toolbar->setObjectName(QStringLiteral("Toolbar"));
+    m_toolbar->setMovable(false);
+    m_toolbar->setFloatable(false);
+    m_toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolbar->setIconSize(QSize(24, 24));
+    m_toolbar->toggleViewAction()->setEnabled(false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+
+    struct Entry {
+        const char *key;
+        const char *text;
+    };
+    auto dropDown = [this](QAction *button, std::initializer_list<Entry> entries,
+                           std::initializer_list<std::function<void()>> handlers) {
+        auto *menu = new QMenu(this);
+        menu->setObjectName(button->objectName() + QStringLiteral("_DropDown"));
+        auto handler = handlers.begin();
+        for (const Entry &entry : entries) {
+            QAction *item = menu->addAction(QString::fromLatin1(entry.text));
+            item->setObjectName(QString::fromLatin1(entry.key));
+            m_actions.insert(item->objectName(), item);
+            const std::function<void()> run = *handler++;
+            connect(item, &QAction::triggered, this, [this, run] { runToolbarCommand(run); });
+        }
+        button->setMenu(menu);
+        if (auto *tool = qobject_cast<QToolButton *>(m_toolbar->widgetForAction(button)))
+            tool->setPopupMode(QToolButton::MenuButtonPopup);
+    };
+
+    auto button = [this](int position, const QString &key, const QString &tooltip, std::function<void()> run) {
+        QAction *action = m_toolbar->addAction(key);
+        action->setObjectName(key);
+        if (!tooltip.isEmpty())
+            action->setToolTip(tooltip);
+        m_toolbarActions[size_t(position)] = action;
+        m_actions.insert(key, action);
+        if (QWidget *widget = m_toolbar->widgetForAction(action))
+            widget->setObjectName(QStringLiteral("Toolbar_%1").arg(position));
+        connect(action, &QAction::triggered, this, [this, run] { runToolbarCommand(run); });
+        return action;
+    };
+    auto separator = [this](int position) {
+        QAction *action = m_toolbar->addSeparator();
+        action->setObjectName(QStringLiteral("Toolbar_separator_%1").arg(position));
+        m_toolbarActions[size_t(position)] = action;
+    };
+
+    button(TbConnect, QStringLiteral("Connect"), {}, [this] { emit connectRequested(); });
+    button(TbDisconnect, QStringLiteral("Disconnect"), {}, [this] { emit disconnectRequested(); });
+    button(TbUpload, QStringLiteral("Upload"), {}, [this] { emit uploadRequested(); });
+    button(TbDownload, QStringLiteral("Download"), {}, [this] { emit downloadRequested(); });
+    separator(5);
+    QAction *monitor = button(TbMonitor, QStringLiteral("Monitor"), {}, [this] { emit monitorToggleRequested(); });
+    dropDown(monitor, {{"MonitorEnable", "Enable"}, {"MonitorTimeInterval", "Time Interval"}},
+             {[this] { emit monitorToggleRequested(); }, [this] { emit monitorIntervalRequested(); }});
+    separator(7);
+    button(TbTread, QStringLiteral("Tread"), {}, [this] { treadRequested(); });
+    separator(9);
+    QAction *load = button(TbLoad, QStringLiteral("Load"), QStringLiteral("Load configuration file (*.ini)"),
+                           [this] { emit loadButtonRequested(); });
+    dropDown(load, {{"LoadDefault", "Default"}, {"LoadFile", "File"}},
+             {[this] { emit loadSettingRequested(); }, [this] { emit loadSettingFromRequested(); }});
+    separator(11);
+    QAction *save = button(TbSave, QStringLiteral("Save"), QStringLiteral("Save configuration file (*.ini)"),
+                           [this] { emit saveButtonRequested(); });
+    dropDown(save, {{"SaveDefault", "Default"}, {"SaveFile", "File"}},
+             {[this] { emit saveSettingRequested(); }, [this] { emit saveSettingAsRequested(); }});
+    separator(13);
+    button(TbExit, QStringLiteral("Exit"), {}, [this] { close(); });
+}
+
+QToolButton *MainWindow::pictureButton(const QString &objectName)
+{
+    auto *button = new QToolButton(m_picture);
+    button->setObjectName(objectName);
+    button->setCheckable(true);
+    button->setAutoRaise(false);
+    button->setIconSize(QSize(kModulePictureWidth, kModulePictureHeight));
+    button->setFixedSize(kModuleStride - 2, kModulePictureHeight + 6);
+    button->setToolTip(QString());
+    return button;
+}
+
+QWidget *MainWindow::buildControllerFrame()
+{
+    m_controllerFrame = new QGroupBox(QStringLiteral("Controller"));
+    m_controllerFrame->setObjectName(QStringLiteral("fmeController"));
+    auto *inner = new QFrame(m_controllerFrame);
+    inner->setObjectName(QStringLiteral("fmeController_8000E"));
+    m_picture = inner;
+    auto *frameLayout = new QVBoxLayout(m_controllerFrame);
+    frameLayout->setContentsMargins(4, 4, 4, 4);
+    frameLayout->addWidget(inner);
+
+    auto *ipLabel = new QLabel(QStringLiteral("IP"), inner);
+    ipLabel->setObjectName(QStringLiteral("LblIP"));
+    ipLabel->setGeometry(8, 8, 24, 24);
+    m_ip = new QLineEdit(QString::fromLatin1(kDefaultControllerAddress), inner);
+    m_ip->setObjectName(QStringLiteral("TxtCtlIP"));
+    m_ip->setGeometry(34, 6, 130, 26);
+    m_ip->installEventFilter(this);
+
+    m_netIdLabel = new QLabel(QStringLiteral("Modbus ID"), inner);
+    m_netIdLabel->setObjectName(QStringLiteral("LblNetID"));
+    m_netIdLabel->setGeometry(176, 8, 72, 24);
+    m_netId = new QLineEdit(QStringLiteral("1"), inner);
+    m_netId->setObjectName(QStringLiteral("TxtNetID"));
+    m_netId->setGeometry(250, 6, 50, 26);
+    m_netId->installEventFilter(this);
+    m_setNetId = new QPushButton(QStringLiteral("Set"), inner);
+    m_setNetId->setObjectName(QStringLiteral("CmdSetNetID"));
+    m_setNetId->setGeometry(306, 5, 60, 28);
+    connect(m_setNetId, &QPushButton::clicked, this, [this] { emit setNetIdRequested(); });
+
+    auto *nodeLabel = new QLabel(QStringLiteral("Node"), inner);
+    nodeLabel->setObjectName(QStringLiteral("LblNode"));
+    nodeLabel->setGeometry(8, 42, 40, 24);
+    m_node = new QComboBox(inner);
+    m_node->setObjectName(QStringLiteral("ComboNODE"));
+    for (int i = 0; i < 8; ++i)
+        m_node->addItem(QString::number(i));
+    m_node->setGeometry(50, 40, 64, 26);
+
+    m_currentModule = new QLabel(inner);
+    m_currentModule->setObjectName(QStringLiteral("lbCurrentModule"));
+    m_currentModule->setGeometry(8, 84, 120, 20);
+    m_currentModule->setStyleSheet(QStringLiteral("QLabel { color: #000080; font-weight: bold; }"));
+    m_currentModule->hide();
+
+    // The rack: two power supplies, two MCUs, then the eight slots.
+    auto *rack = new QFrame(inner);
+    rack->setObjectName(QStringLiteral("fmeRack"));
+    rack->setGeometry(4, kPictureTop - 4, 358, kModulePictureHeight + 14);
+    rack->setStyleSheet(QStringLiteral("QFrame#fmeRack { background: #3a3f47; border-radius: 3px; }"));
+    rack->lower();
+    int x = 8;
+    for (int i = 0; i < 2; ++i, x += kModuleStride) {
+        m_powers[size_t(i)] = pictureButton(QStringLiteral("optPower_%1").arg(i));
+        m_powers[size_t(i)]->move(x, kPictureTop);
+        connect(m_powers[size_t(i)], &QToolButton::clicked, this, [this, i] { powerClicked(i); });
+    }
+    x += 4;
+    for (int i = 0; i < 2; ++i, x += kModuleStride) {
+        m_mcus[size_t(i)] = pictureButton(QStringLiteral("optMCU_%1").arg(i));
+        m_mcus[size_t(i)]->move(x, kPictureTop);
+        connect(m_mcus[size_t(i)], &QToolButton::clicked, this, [this, i] { mcuClicked(i); });
+    }
+    x += 4;
+    for (int i = 0; i < kUsedSlots; ++i, x += kModuleStride) {
+        m_slots[size_t(i)] = pictureButton(QStringLiteral("optSlot_%1").arg(i));
+        m_slots[size_t(i)]->move(x, kPictureTop);
+        connect(m_slots[size_t(i)], &QToolButton::clicked, this, [this, i] { slotClicked(i); });
+        auto *number = new QLabel(QString::number(i), inner);
+        number->setObjectName(QStringLiteral("lblSlotNumber_%1").arg(i));
+        number->setAlignment(Qt::AlignCenter);
+        number->setGeometry(x, kPictureTop + kModulePictureHeight + 12, kModuleStride - 2, 16);
+        auto *label = new QLabel(QStringLiteral("L0"), inner);
+        label->setObjectName(QStringLiteral("lblIOMName_%1").arg(i));
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        label->setGeometry(x, kPictureTop + kModulePictureHeight + 30, kModuleStride - 2, 40);
+        label->hide();
+        m_slotLabels[size_t(i)] = label;
+    }
+    return m_controllerFrame;
+}
+
+QWidget *MainWindow::buildPageStack()
+{
+    m_pages = new QStackedWidget;
+    m_pages->setObjectName(QStringLiteral("fmePages"));
+
+    auto *mapping = new QFrame(m_pages);
+    mapping->setObjectName(QStringLiteral("fmeIOMMapping"));
+    m_mappingView = new MappingTableView(mapping);
+    auto *mappingLayout = new QVBoxLayout(mapping);
+    mappingLayout->setContentsMargins(0, 0, 0, 0);
+    mappingLayout->addWidget(m_mappingView);
+    m_pages->addWidget(mapping);
+
+    m_pages->addWidget(buildEventLogPage());
+
+    for (const ConfigPage &config : kConfigPages) {
+        auto *frame = new QGroupBox(QString::fromLatin1(config.caption), m_pages);
+        frame->setObjectName(QString::fromLatin1(config.name));
+        m_pages->addWidget(frame);
+    }
+    auto *empty = new QFrame(m_pages);
+    empty->setObjectName(QStringLiteral("fmeNoModule"));
+    m_pages->addWidget(empty);
+    return m_pages;
+}
+
+QWidget *MainWindow::buildEventLogPage()
+{
+    auto *frame = new QFrame(m_pages);
+    frame->setObjectName(QStringLiteral("fmeEventLog"));
+    m_eventLog = new QTreeWidget(frame);
+    m_eventLog->setObjectName(QStringLiteral("lvwEventLog"));
+    m_eventLog->setRootIsDecorated(false);
+    m_eventLog->setUniformRowHeights(true);
+    m_eventLog->setHeaderLabels({QStringLiteral("Event Log")});
+    auto *save = new QPushButton(QStringLiteral("SaveLog"), frame);
+    save->setObjectName(QStringLiteral("cmdEventLogSave"));
+    auto *clear = new QPushButton(QStringLiteral("ClearLog"), frame);
+    clear->setObjectName(QStringLiteral("cmdEventLogClear"));
+    connect(save, &QPushButton::clicked, this, &MainWindow::saveEventLog);
+    connect(clear, &QPushButton::clicked, this, &MainWindow::clearEventLog);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(save);
+    buttons->addWidget(clear);
+    auto *layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_eventLog, 1);
+    layout->addLayout(buttons);
+    return frame;
+}
+
+void MainWindow::runToolbarCommand(const std::function<void()> &command)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    command();
+    QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::setProgramFolder(const QString &folder)
+{
+    m_programFolder = folder;
+    m_pictures.clear();
+}
+
+QString MainWindow::controllerHost() const
+{
+    return m_ip->text();
+}
+
+void MainWindow::setControllerHost(const QString &host)
+{
+    m_ip->setText(host);
+}
+
+void MainWindow::setPorts(uint16_t modbusPort, uint16_t commandPort)
+{
+    m_modbusPort = modbusPort;
+    m_commandPort = commandPort;
+}
+
+void MainWindow::applyCommandStates()
+{
+    const CommandStates &s = m_commandState.states();
+    m_toolbarActions[TbConnect]->setEnabled(s.tbConnect);
+    m_toolbarActions[TbDisconnect]->setEnabled(s.tbDisconnect);
+    m_toolbarActions[TbUpload]->setEnabled(s.tbUpload);
+    m_toolbarActions[TbDownload]->setEnabled(s.tbDownload);
+    m_toolbarActions[TbMonitor]->setEnabled(s.tbMonitor);
+    m_toolbarActions[TbTread]->setEnabled(s.tbTread);
+    m_toolbarActions[TbLoad]->setEnabled(s.tbLoad);
+    m_toolbarActions[TbSave]->setEnabled(s.tbSave);
+    m_toolbarActions[TbExit]->setEnabled(s.tbExit);
+    QAction *monitorEntry = m_actions.value(QStringLiteral("MonitorEnable"));
+    monitorEntry->setEnabled(s.ddMonitorEnable);
+    monitorEntry->setText(s.ddMonitorEnableSaysDisable ? QStringLiteral("Disable") : QStringLiteral("Enable"));
+    QAction *monitor = m_toolbarActions[TbMonitor];
+    monitor->setIcon(QIcon(monitorPicture(s.monitorPictureOn)));
+    monitor->setProperty("monitorOn", s.monitorPictureOn);
+    m_actions.value(QStringLiteral("mnuConnect"))->setEnabled(s.mnuConnect);
+    m_actions.value(QStringLiteral("mnuDisconnect"))->setEnabled(s.mnuDisconnect);
+    m_actions.value(QStringLiteral("mnuMonitor"))->setEnabled(s.mnuMonitor);
+    QAction *enable = m_actions.value(QStringLiteral("mnuMonitorEnable"));
+    enable->setEnabled(s.mnuMonitorEnable);
+    enable->setChecked(s.mnuMonitorEnableChecked);
+    m_actions.value(QStringLiteral("mnuTread"))->setEnabled(s.mnuTread);
+    m_actions.value(QStringLiteral("mnuHART"))->setEnabled(s.mnuHART);
+    m_netIdLabel->setVisible(s.netIdVisible);
+    m_netId->setVisible(s.netIdVisible);
+    m_setNetId->setVisible(s.netIdVisible);
+}
+
+void MainWindow::setCaptionMode(CaptionMode mode)
+{
+    setWindowTitle(mainWindowCaption(mode));
+}
+
+QAction *MainWindow::toolbarAction(int position) const
+{
+    if (position < 1 || position > kToolbarPositions)
+        return nullptr;
+    return m_toolbarActions[size_t(position)];
+}
+
+QAction *MainWindow::action(const QString &objectName) const
+{
+    return m_actions.value(objectName);
+}
+
+// --- Pages -----------------------------------------------------------------
+
+QWidget *MainWindow::page(const QString &objectName) const
+{
+    for (int i = 0; i < m_pages->count(); ++i)
+        if (m_pages->widget(i)->objectName() == objectName)
+            return m_pages->widget(i);
+    return nullptr;
+}
+
+void MainWindow::showPage(QWidget *page)
+{
+    if (page && m_pages->indexOf(page) >= 0)
+        m_pages->setCurrentWidget(page);
+}
+
+void MainWindow::showPage(const QString &objectName)
+{
+    showPage(page(objectName));
+}
+
+QWidget *MainWindow::currentPage() const
+{
+    return m_pages->currentWidget();
+}
+
+void MainWindow::switchPage(bool mappingClicked)
+{
+    // QAction toggles its check mark before triggered() arrives; the item's
+    // check state before the click decides.
+    QAction *mapping = m_actions.value(QStringLiteral("mnuMappingTable"));
+    QAction *eventLog = m_actions.value(QStringLiteral("mnuEventLog"));
+    QAction *clicked = mappingClicked ? mapping : eventLog;
+    const bool wasChecked = !clicked->isChecked();
+    const bool showMapping = mappingClicked ? !wasChecked : wasChecked;
+    mapping->setChecked(showMapping);
+    eventLog->setChecked(!showMapping);
+    showPage(showMapping ? QStringLiteral("fmeIOMMapping") : QStringLiteral("fmeEventLog"));
+}
+
+// --- Event log -------------------------------------------------------------
+
+QStringList MainWindow::eventLogRows() const
+{
+    QStringList rows;
+    rows.reserve(m_eventLog->topLevelItemCount());
+    for (int i = 0; i < m_eventLog->topLevelItemCount(); ++i)
+        rows << m_eventLog->topLevelItem(i)->text(0);
+    return rows;
+}
+
+void MainWindow::clearEventLog()
+{
+    m_eventLog->clear();
+}
+
+void MainWindow::saveEventLog()
+{
+    const std::optional<QString> path =
+        m_prompter.saveFile(QStringLiteral("Save Event Log"), QStringLiteral("*.txt|*.txt"),
+                            QStringLiteral("EventLog.txt"));
+    if (!path || QFileInfo(*path).fileName().isEmpty())
+        return;
+    if (const std::optional<QString> error = writeEventLogFile(*path, eventLogRows()))
+        m_prompter.message(QStringLiteral("Error"), QStringLiteral("Save file error: ") + *error,
+                           PromptIcon::Critical);
+}
+
+// --- Controller picture ----------------------------------------------------
+
+QPixmap MainWindow::picture(const QString &fileName)
+{
+    auto it = m_pictures.find(fileName);
+    if (it == m_pictures.end())
+        it = m_pictures.insert(fileName, loadProgramPicture(m_programFolder, fileName));
+    return *it;
+}
+
+void MainWindow::setButtonPicture(QToolButton *button, const QString &fileName, const QString &tooltip)
+{
+    if (fileName.isEmpty())
+        button->setIcon(QIcon());
+    else
+        button->setIcon(QIcon(picture(fileName)));
+    button->setProperty("picture", fileName);
+    button->setToolTip(tooltip);
+}
+
+void MainWindow::RefreshControllerPicture(int16_t node)
+{
+    if (node != 0)
+        return;
+    const NodeConfig &real = m_station.ConfigReal;
+    for (int i = 0; i < kUsedSlots; ++i) {
+        QToolButton *button = m_slots[size_t(i)];
+        if (!real.Module[size_t(i)].isEmpty() && real.ModuleExist[size_t(i)] != kFalse)
+            setButtonPicture(button, QString::fromLatin1(kModuleFrontPicture), real.Module[size_t(i)]);
+        else
+            setButtonPicture(button, {}, {});
+        button->setChecked(false);
+    }
+    for (int i = 0; i < 2; ++i) {
+        const QString &mcu = real.MCU[size_t(i)];
+        setButtonPicture(m_mcus[size_t(i)], mcu.isEmpty() ? QString() : QString::fromLatin1(kModuleMcuPicture),
+                         mcu);
+        const QString &power = real.Power[size_t(i)];
+        setButtonPicture(m_powers[size_t(i)],
+                         power.isEmpty() ? QString() : QString::fromLatin1(kModulePowerPicture), power);
+        m_mcus[size_t(i)]->setChecked(false);
+        m_powers[size_t(i)]->setChecked(false);
+    }
+    m_currentModule->hide();
+    setControllerFrameCaption(real.Controller);
+    showPage(QStringLiteral("fmeNoModule"));
+}
+
+void MainWindow::clearControllerPicture()
+{
+    for (int i = 0; i < kUsedSlots; ++i) {
+        m_slots[size_t(i)]->setChecked(false);
+        setButtonPicture(m_slots[size_t(i)], {}, {});
+        m_slotLabels[size_t(i)]->hide();
+    }
+    for (int i = 0; i < 2; ++i) {
+        m_mcus[size_t(i)]->setChecked(false);
+        setButtonPicture(m_mcus[size_t(i)], {}, {});
+        m_powers[size_t(i)]->setChecked(false);
+        setButtonPicture(m_powers[size_t(i)], {}, {});
+    }
+    // As if power supply 0 were clicked and released: the empty page shows.
+    m_powers[0]->setChecked(true);
+    powerClicked(0);
+    m_powers[0]->setChecked(false);
+}
+
+void MainWindow::setSlotClassLabels()
+{
+    for (int i = 0; i < kUsedSlots; ++i) {
+        QLabel *label = m_slotLabels[size_t(i)];
+        label->setText(slotClassCaption(m_station.ConfigReal.Module[size_t(i)]));
+        label->show();
+    }
+}
+
+void MainWindow::setControllerFrameCaption(const QString &caption)
+{
+    m_controllerFrame->setTitle(caption);
+}
+
+void MainWindow::uncheckPictureButtonsExcept(QToolButton *keep)
+{
+    auto uncheck = [keep](QToolButton *button) {
+        if (button != keep)
+            button->setChecked(false);
+    };
+    for (QToolButton *b : m_slots)
+        uncheck(b);
+    for (QToolButton *b : m_mcus)
+        uncheck(b);
+    for (QToolButton *b : m_powers)
+        uncheck(b);
+    if (keep)
+        keep->setChecked(true);
+}
+
+void MainWindow::showCurrentModuleLabel(QToolButton *button, const QString &caption, int offset)
+{
+    m_currentModule->setText(caption);
+    m_currentModule->adjustSize();
+    m_currentModule->move(std::clamp(button->x() - offset, 0, std::max(0, m_picture->width() - m_currentModule->width())),
+                          m_currentModule->y());
+    m_currentModule->show();
+    m_currentModule->raise();
+}
+
+void MainWindow::selectSlot(int slot)
+{
+    if (slot < 0 || slot >= kUsedSlots) {
+        uncheckPictureButtonsExcept(nullptr);
+        return;
+    }
+    m_slots[size_t(slot)]->setChecked(false);
+    m_slots[size_t(slot)]->setChecked(true);
+    slotClicked(slot);
+}
+
+int MainWindow::selectedSlot() const
+{
+    for (int i = 0; i < kUsedSlots; ++i)
+        if (m_slots[size_t(i)]->isChecked())
+            return i;
+    return -1;
+}
+
+void MainWindow::slotClicked(int slot)
+{
+    QToolButton *button = m_slots[size_t(slot)];
+    uncheckPictureButtonsExcept(button);
+    m_station.CurrentSlot = int16_t(slot);
+    if (button->toolTip().isEmpty())
+        m_currentModule->hide();
+    else
+        showCurrentModuleLabel(button, button->toolTip(), kSlotLabelOffset);
+    if (m_slotPageHandler) {
+        m_slotPageHandler(slot);
+        return;
+    }
+    // Without the editor the page of the slot's class is shown empty, under
+    // the same rule the editor follows: only a module the controller reports
+    // running has a page.
+    const int16_t nmt = m_station.ConfigReal.NMTState[size_t(slot)];
+    if (button->toolTip().isEmpty() || (nmt != 16 && nmt != 32 && nmt != 64)) {
+        showPage(QStringLiteral("fmeNoModule"));
+        return;
+    }
+    showPage(classPageName(button->toolTip()));
+}
+
+void MainWindow::mcuClicked(int index)
+{
+    QToolButton *button = m_mcus[size_t(index)];
+    uncheckPictureButtonsExcept(button);
+    m_netId->setText(QString::number(m_station.ConfigReal.NetID));
+    if (button->toolTip().isEmpty()) {
+        showPage(QStringLiteral("fmeNoModule"));
+        return;
+    }
+    showCurrentModuleLabel(button, m_station.ConfigReal.MCU[size_t(index)], kCurrentModuleOffset);
+    if (m_mcuPageHandler)
+        m_mcuPageHandler(index);
+    else
+        showPage(QStringLiteral("fmeIOMPoolConf"));
+}
+
+void MainWindow::powerClicked(int index)
+{
+    QToolButton *button = m_powers[size_t(index)];
+    if (button->isChecked())
+        uncheckPictureButtonsExcept(button);
+    showCurrentModuleLabel(button, m_station.ConfigReal.Power[size_t(index)], kCurrentModuleOffset);
+    showPage(QStringLiteral("fmeNoModule"));
+}
+
+// --- Net ID ----------------------------------------------------------------
+
+QString MainWindow::netIdText() const
+{
+    return m_netId->text();
+}
+
+void MainWindow::setNetIdText(const QString &text)
+{
+    m_netId->setText(text);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ip || watched == m_netId) {
+        if (event->type() == QEvent::KeyPress) {
+            auto *key = static_cast<QKeyEvent *>(event);
+            if (!addressKeyAccepted(key->text())) {
+                QApplication::beep();
+                return true;
+            }
+        } else if (event->type() == QEvent::FocusOut && watched == m_netId) {
+            m_netId->setText(netIdAfterEntry(m_netId->text()));
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// --- Commands of the window itself ------------------------------------------
+
+void MainWindow::treadRequested()
+{
+    if (m_treadHandler) {
+        m_treadHandler();
+        return;
+    }
+    m_prompter.message(QStringLiteral("Message"),
+                       QStringLiteral("The trend window is not available in this version yet."),
+                       PromptIcon::Information);
+}
+
+void MainWindow::hartRequested()
+{
+    if (m_hartHandler) {
+        m_hartHandler();
+        return;
+    }
+    m_prompter.message(QStringLiteral("Message"),
+                       QStringLiteral("The HART window is not available in this version yet."),
+                       PromptIcon::Information);
+}
+
+void MainWindow::showAbout()
+{
+    AboutBox about(m_station.ConfigReal, this);
+    about.exec();
+}
+
+void MainWindow::startFirmwareUpgradeTool()
+{
+    const QString program = QDir(m_programFolder).filePath(QString::fromLatin1(kUpgradeProgram));
+    const QFileInfo info(program);
+    if (!info.exists() || !info.isExecutable()) {
+        m_prompter.message(QStringLiteral("Error"),
+                           QStringLiteral("Cannot find the I/O firmware upgrade program:\r\n") +
+                               QDir::toNativeSeparators(program),
+                           PromptIcon::Critical);
+        return;
+    }
+    QProcess process;
+    process.setProgram(program);
+    process.setWorkingDirectory(m_programFolder);
+    if (!process.startDetached()) {
+        m_prompter.message(QStringLiteral("Error"),
+                           QStringLiteral("Cannot start the I/O firmware upgrade program: ") +
+                               process.errorString(),
+                           PromptIcon::Critical);
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    const PromptAnswer answer = m_prompter.message(QStringLiteral("Message"), QStringLiteral("Exit Utility Tool?"),
+                                                   PromptIcon::Question, PromptButtons::YesNo);
+    if (answer != PromptAnswer::Yes) {
+        event->ignore();
+        return;
+    }
+    emit exitConfirmed();
+    event->accept();
+}
+
+} // namespace ondrix

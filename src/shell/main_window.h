@@ -1,0 +1,200 @@
+#pragma once
+
+#include "model/prompter.h"
+#include "model/report_sink.h"
+#include "model/station.h"
+#include "shell/command_state.h"
+#include "shell/window_caption.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPixmap>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QToolBar;
+class QToolButton;
+class QTreeWidget;
+
+namespace ondrix {
+
+class MappingTableView;
+class WindowReportSink;
+
+// frmMain: the tool bar, the status line, the controller picture and the
+// content panel with the mapping tables, the event log and one frame per
+// configuration page. It shows what the core decides and turns clicks into
+// signals; the commands themselves run elsewhere.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    // Tool bar positions as the enabling and disabling of commands count them.
+    enum ToolbarPosition {
+        TbConnect = 1,
+        TbDisconnect = 2,
+        TbUpload = 3,
+        TbDownload = 4,
+        TbMonitor = 6,
+        TbTread = 8,
+        TbLoad = 10,
+        TbSave = 12,
+        TbExit = 14,
+    };
+    static constexpr int kToolbarPositions = 14;
+
+    MainWindow(Station &station, Prompter &prompter, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    Station &station() { return m_station; }
+    Prompter &prompter() { return m_prompter; }
+    ReportSink &reportSink();
+    MappingTableView &mappingTables() { return *m_mappingView; }
+
+    // Folder of the picture files and of the upgrade program; the program's
+    // own folder unless set otherwise.
+    void setProgramFolder(const QString &folder);
+    QString programFolder() const { return m_programFolder; }
+
+    // Controller address and ports of the next connect.
+    QString controllerHost() const;
+    void setControllerHost(const QString &host);
+    uint16_t modbusPort() const { return m_modbusPort; }
+    uint16_t commandPort() const { return m_commandPort; }
+    void setPorts(uint16_t modbusPort, uint16_t commandPort);
+
+    // Command states.
+    CommandState &commandState() { return m_commandState; }
+    void applyCommandStates();
+    void setCaptionMode(CaptionMode mode);
+
+    // Controller picture.
+    void RefreshControllerPicture(int16_t node);
+    void clearControllerPicture();
+    void setSlotClassLabels();
+    // Checks the slot's option button (and runs its click); -1 clears all.
+    void selectSlot(int slot);
+    int selectedSlot() const;
+    void setControllerFrameCaption(const QString &caption);
+
+    // Pages of the content panel.
+    QWidget *page(const QString &objectName) const;
+    void showPage(QWidget *page);
+    void showPage(const QString &objectName);
+    QWidget *currentPage() const;
+
+    // Net ID box.
+    QString netIdText() const;
+    void setNetIdText(const QString &text);
+
+    // Event log.
+    QStringList eventLogRows() const;
+    void clearEventLog();
+    void saveEventLog();
+
+    // Tool bar and menu items by key or name, for the wiring and for tests.
+    QAction *toolbarAction(int position) const;
+    QAction *action(const QString &objectName) const;
+
+    // The windows that come with later parts of the tool; without them the
+    // commands say so.
+    void setTreadHandler(std::function<void()> handler) { m_treadHandler = std::move(handler); }
+    void setHartHandler(std::function<void()> handler) { m_hartHandler = std::move(handler); }
+    // Opens the page of a clicked slot; without one the slot's class frame
+    // is shown empty.
+    void setSlotPageHandler(std::function<void(int)> handler) { m_slotPageHandler = std::move(handler); }
+    // Fills and shows the common IOM page after an MCU click.
+    void setMcuPageHandler(std::function<void(int)> handler) { m_mcuPageHandler = std::move(handler); }
+
+    // Starts the upgrade program from the program folder.
+    void startFirmwareUpgradeTool();
+    // The about box, modal.
+    void showAbout();
+
+signals:
+    void connectRequested();
+    void disconnectRequested();
+    void uploadRequested();
+    void downloadRequested();
+    void monitorToggleRequested();
+    void monitorIntervalRequested();
+    void setNetIdRequested();
+    void loadSettingRequested();
+    void loadSettingFromRequested();
+    void saveSettingRequested();
+    void saveSettingAsRequested();
+    // The Load and Save buttons, which ask before they act.
+    void loadButtonRequested();
+    void saveButtonRequested();
+    // The engineer confirmed Exit; the window closes after this returns.
+    void exitConfirmed();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildMenus();
+    void buildToolbar();
+    QWidget *buildControllerFrame();
+    QWidget *buildPageStack();
+    QWidget *buildEventLogPage();
+    QToolButton *pictureButton(const QString &objectName);
+    void runToolbarCommand(const std::function<void()> &command);
+    void switchPage(bool mappingChecked);
+    void slotClicked(int slot);
+    void mcuClicked(int index);
+    void powerClicked(int index);
+    void uncheckPictureButtonsExcept(QToolButton *keep);
+    void showCurrentModuleLabel(QToolButton *button, const QString &caption, int offset);
+    void setButtonPicture(QToolButton *button, const QString &fileName, const QString &tooltip);
+    QPixmap picture(const QString &fileName);
+    void treadRequested();
+    void hartRequested();
+
+    Station &m_station;
+    Prompter &m_prompter;
+    std::unique_ptr<WindowReportSink> m_sink;
+    CommandState m_commandState;
+    QString m_programFolder;
+    uint16_t m_modbusPort = 502;
+    uint16_t m_commandPort = 10000;
+    QHash<QString, QPixmap> m_pictures;
+    std::function<void()> m_treadHandler;
+    std::function<void()> m_hartHandler;
+    std::function<void(int)> m_slotPageHandler;
+    std::function<void(int)> m_mcuPageHandler;
+
+    QToolBar *m_toolbar = nullptr;
+    std::array<QAction *, kToolbarPositions + 1> m_toolbarActions{};
+    QHash<QString, QAction *> m_actions;
+    QMenu *m_monitorMenu = nullptr;
+    QLineEdit *m_status = nullptr;
+    QGroupBox *m_controllerFrame = nullptr;
+    QLineEdit *m_ip = nullptr;
+    QLabel *m_netIdLabel = nullptr;
+    QLineEdit *m_netId = nullptr;
+    QPushButton *m_setNetId = nullptr;
+    QComboBox *m_node = nullptr;
+    std::array<QToolButton *, kUsedSlots> m_slots{};
+    std::array<QLabel *, kUsedSlots> m_slotLabels{};
+    std::array<QToolButton *, 2> m_mcus{};
+    std::array<QToolButton *, 2> m_powers{};
+    QLabel *m_currentModule = nullptr;
+    QFrame *m_picture = nullptr;
+    QStackedWidget *m_pages = nullptr;
+    MappingTableView *m_mappingView = nullptr;
+    QTreeWidget *m_eventLog = nullptr;
+};
+
+} // namespace ondrix

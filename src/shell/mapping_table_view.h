@@ -1,0 +1,58 @@
+#pragma once
+
+#include "monitor/mapping_tables.h"
+#include "monitor/monitor_table.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+class QTreeWidget;
+
+namespace ondrix {
+
+class TableData;
+
+// The seven tabs of sstExport with the six mapping lists and the two
+// summaries, and the "Save" button of the summaries. Shows the rows and cells
+// of a MappingTables object; a double-click is passed on as a signal.
+class MappingTableView : public QWidget {
+    Q_OBJECT
+public:
+    explicit MappingTableView(QWidget *parent = nullptr);
+
+    // Follows the tables from now on: every rebuild and every changed cell
+    // is shown.
+    void attach(MappingTables *tables);
+    MappingTables *tables() const { return m_tables; }
+
+    QTreeWidget *listView(MonitorTable table) const;
+    QTabWidget *tabs() const { return m_tabs; }
+    QPushButton *saveSummaryButton() const { return m_saveSummary; }
+
+    void showAll();
+    void showTable(MonitorTable table);
+    void clearAll();
+
+    // Index of the selected row of a list; -1 when none.
+    int selectedRow(MonitorTable table) const;
+
+signals:
+    void rowDoubleClicked(ondrix::MonitorTable table, int row);
+    void saveSummaryClicked();
+
+private:
+    void fill(QTreeWidget *view, MonitorTable table, const TableData &data);
+    void tabClicked(int tab);
+
+    QPointer<MappingTables> m_tables;
+    QTabWidget *m_tabs = nullptr;
+    QPushButton *m_saveSummary = nullptr;
+    std::array<QTreeWidget *, kMonitorTableCount> m_views{};
+};
+
+} // namespace ondrix

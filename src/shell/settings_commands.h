@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+namespace ondrix {
+
+class MainWindow;
+class MappingTables;
+
+// The four settings-file commands of the File menu and the Load and Save
+// buttons, which ask before they act.
+class SettingsCommands : public QObject {
+    Q_OBJECT
+public:
+    SettingsCommands(MainWindow &window, MappingTables &tables, QObject *parent = nullptr);
+
+    QString settingsFilePath() const { return m_settingsFilePath; }
+    void setSettingsFilePath(const QString &path) { m_settingsFilePath = path; }
+
+    void loadSetting();
+    void loadSettingFrom();
+    // Both return true when the file was written.
+    bool saveSetting();
+    bool saveSettingAs();
+    void loadButton();
+    void saveButton();
+
+private:
+    void loadFrom(const QString &path);
+    bool saveTo(const QString &path);
+
+    MainWindow &m_window;
+    MappingTables &m_tables;
+    QString m_settingsFilePath;
+};
+
+} // namespace ondrix

@@ -1,0 +1,103 @@
+#include "transfer/download_planner.h"
+
+#include "model/record_operations.h"
+#include "transfer/transfer_texts.h"
+
+namespace ondrix {
+
+DownloadPlanner::DownloadPlanner(Station &station, ReportSink &sink, Prompter &prompter)
+    : m_station(station), m_sink(sink), m_prompter(prompter)
+{
+}
+
+void DownloadPlanner::report(const QString &text, bool log)
+{
+    m_sink.showStatus(text);
+    if (log)
+        m_sink.appendLog(text);
+}
+
+Plan DownloadPlanner::plan(int16_t node)
+{
+    m_result = DownloadResult{};
+    m_result.started = true;
+    Plan plan;
+    plan.name = QStringLiteral("Download");
+    if (node != 0) {
+        // The model holds node 0 only: writing another node is a run-time error.
+        plan.steps.push_back(callStep([this](const StepResult &, PlanControl &control) {
+            criticalError(0, QString::fromLatin1(kSubscriptErrorText), control);
+        }));
+        return plan;
+    }
+    plan.steps = continueAt(0);
+    plan.steps.push_back(callStep(
+        [this](const StepResult &, PlanControl &) { report(QString::fromLatin1(kDownloadFinishedText), true); }));
+    return plan;
+}
+
+std::vector<PlanStep> DownloadPlanner::continueAt(int slot)
+{
+    for (int s = slot; s < kUsedSlots; ++s) {
+        auto commands =
+            std::make_shared<const std::vector<CommandBlockWrite>>(downloadSlotCommands(m_station.ConfigSetting, s));
+        if (!commands->empty())
+            return {commandStep(s, commands, 0)};
+    }
+    return {};
+}
+
+PlanStep DownloadPlanner::commandStep(int slot, Commands commands, size_t index)
+{
+    const CommandBlockWrite &command = (*commands)[index];
+    if (!command.runtimeError.isEmpty()) {
+        const QString error = command.runtimeError;
+        return callStep(
+            [this, slot, error](const StepResult &, PlanControl &control) { criticalError(slot, error, control); });
+    }
+    PlanStep step = modbusStep(writeRegistersRequest(kCommandBlockAddress, command.registers),
+                               RequestKind::CommandBlock, kStepLimitMs);
+    step.decide = [this, slot, commands, index](const StepResult &result, PlanControl &control) {
+        if (result.ok) {
+            report((*commands)[index].statusText, true);
+            if (index + 1 < commands->size()) {
+                control.insertNext({commandStep(slot, commands, index + 1)});
+            } else {
+                slotDone(slot);
+                control.insertNext(continueAt(slot + 1));
+            }
+            return;
+        }
+        // The rest of the slot, the return to operational included, is not
+        // sent: the module stays pre-operational and the slot stays pending.
+        m_result.failedSlots.append(slot);
+        report(downloadSlotErrorText(slot), true);
+        if (result.outcome == WaitOutcome::NoResponse)
+            m_prompter.message(QString::fromLatin1(kMessageTitle), downloadTimeoutText(slot), PromptIcon::Critical);
+        else if (result.outcome == WaitOutcome::ErrorResponse)
+            m_prompter.message(QString::fromLatin1(kMessageTitle), downloadErrorResponseText(slot),
+                               PromptIcon::Critical);
+        control.proceed();
+        control.insertNext(continueAt(slot + 1));
+    };
+    return step;
+}
+
+void DownloadPlanner::slotDone(int slot)
+{
+    report(downloadSlotDoneText(slot), false);
+    SetConfig_SettingToReal_OneSlot(m_station, 0, static_cast<int16_t>(slot));
+    m_station.ConfigSetting.DownloadPending[slot] = kFalse;
+    m_result.writtenSlots.append(slot);
+}
+
+void DownloadPlanner::criticalError(int slot, const QString &description, PlanControl &control)
+{
+    m_result.criticalError = true;
+    report(downloadSlotErrorText(slot), true);
+    m_prompter.message(QString::fromLatin1(kMessageTitle), QString::fromLatin1(kCriticalErrorPrefix) + description,
+                       PromptIcon::Critical);
+    control.finish(false, downloadSlotErrorText(slot));
+}
+
+} // namespace ondrix

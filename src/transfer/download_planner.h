@@ -1,0 +1,58 @@
+#pragma once
+
+#include "link/plan.h"
+#include "model/prompter.h"
+#include "model/report_sink.h"
+#include "model/station.h"
+#include "transfer/download_commands.h"
+
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+namespace ondrix {
+
+struct DownloadResult {
+    bool started = false;    // the link was connected and the writes ran
+    QList<int> writtenSlots; // confirmed into ConfigReal, ascending
+    QList<int> failedSlots;  // still pending
+    bool criticalError = false;
+    bool aborted = false;
+    bool ok() const { return started && failedSlots.isEmpty() && !criticalError && !aborted; }
+};
+
+// Builds the plan of a Download and carries out its decisions: every pending
+// slot of ConfigSetting is written through the command block when its turn
+// comes, confirmed into ConfigReal and unmarked; a failed slot stays pending
+// and the next slot is written. The plan's steps refer to this object, which
+// must outlive the run.
+class DownloadPlanner {
+public:
+    static constexpr int kStepLimitMs = 500;
+    static constexpr uint16_t kCommandBlockAddress = 0x8000;
+
+    DownloadPlanner(Station &station, ReportSink &sink, Prompter &prompter);
+
+    // The plan as it starts: the commands of the first pending slot and the
+    // finished line; later slots are added as each slot ends.
+    Plan plan(int16_t node);
+    const DownloadResult &result() const { return m_result; }
+    DownloadResult &result() { return m_result; }
+
+private:
+    using Commands = std::shared_ptr<const std::vector<CommandBlockWrite>>;
+
+    PlanStep commandStep(int slot, Commands commands, size_t index);
+    std::vector<PlanStep> continueAt(int slot);
+    void slotDone(int slot);
+    void criticalError(int slot, const QString &description, PlanControl &control);
+    void report(const QString &text, bool log);
+
+    Station &m_station;
+    ReportSink &m_sink;
+    Prompter &m_prompter;
+    DownloadResult m_result;
+};
+
+} // namespace ondrix

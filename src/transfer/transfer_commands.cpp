@@ -1,0 +1,69 @@
+#include "transfer/transfer_commands.h"
+
+#include "model/record_operations.h"
+#include "transfer/transfer_timers.h"
+
+namespace ondrix {
+
+UploadCommand::UploadCommand(UploadSequence &upload, Station &station, TransferTimers &timers, Hooks hooks,
+                             QObject *parent)
+    : QObject(parent), m_upload(upload), m_station(station), m_timers(timers), m_hooks(std::move(hooks))
+{
+    connect(&m_upload, &UploadSequence::finished, this, &UploadCommand::onUploadFinished);
+}
+
+bool UploadCommand::run()
+{
+    m_active = true;
+    if (!m_upload.ReadStationConfiguration(0)) {
+        m_active = false;
+        return false;
+    }
+    return true;
+}
+
+void UploadCommand::onUploadFinished(const UploadResult &result)
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (!result.aborted) {
+        if (m_hooks.refreshPicture)
+            m_hooks.refreshPicture();
+        if (m_hooks.rebuildTables)
+            m_hooks.rebuildTables();
+        SetConfig_RealToSetting(m_station, 0);
+        if (m_hooks.afterSetting)
+            m_hooks.afterSetting();
+        m_timers.startSupervision();
+    }
+    emit finished(result);
+}
+
+DownloadCommand::DownloadCommand(DownloadSequence &download, std::function<void()> rebuildTables, QObject *parent)
+    : QObject(parent), m_download(download), m_rebuildTables(std::move(rebuildTables))
+{
+    connect(&m_download, &DownloadSequence::finished, this, &DownloadCommand::onDownloadFinished);
+}
+
+bool DownloadCommand::run()
+{
+    m_active = true;
+    if (!m_download.WriteStationConfiguration(0)) {
+        m_active = false;
+        return false;
+    }
+    return true;
+}
+
+void DownloadCommand::onDownloadFinished(const DownloadResult &result)
+{
+    if (!m_active)
+        return;
+    m_active = false;
+    if (!result.aborted && m_rebuildTables)
+        m_rebuildTables();
+    emit finished(result);
+}
+
+} // namespace ondrix

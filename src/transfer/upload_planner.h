@@ -1,0 +1,56 @@
+#pragma once
+
+#include "link/plan.h"
+#include "model/prompter.h"
+#include "model/report_sink.h"
+#include "model/station.h"
+#include "transfer/upload_reads.h"
+
+#include <QList>
+
+#include <memory>
+#include <vector>
+
+namespace ondrix {
+
+struct UploadResult {
+    bool started = false;        // the link was connected and the reads ran
+    bool nodeBlocksRead = false; // every node block was stored
+    QList<int> failedSlots;      // slots whose reading failed, ascending
+    bool criticalError = false;
+    bool aborted = false; // ended under the Upload (a Disconnect)
+    bool ok() const { return started && nodeBlocksRead && failedSlots.isEmpty() && !criticalError && !aborted; }
+};
+
+// Builds the plan of an Upload and carries out its decisions: reports every
+// step, derives the channel counts after the predefined IDs, chooses each
+// slot's reads when its turn comes, and clears ModuleExist of what could not
+// be read. The plan's steps refer to this object, which must outlive the run.
+class UploadPlanner {
+public:
+    static constexpr int kStepLimitMs = 500;
+
+    UploadPlanner(Station &station, ReportSink &sink, Prompter &prompter);
+
+    // The plan as it starts: the node-block reads. Phase 2 (the slots) and the
+    // finished line are added by the last node-block read when it succeeded.
+    Plan plan(int16_t node);
+    const UploadResult &result() const { return m_result; }
+    UploadResult &result() { return m_result; }
+
+private:
+    using Reads = std::shared_ptr<const std::vector<UploadRead>>;
+
+    PlanStep nodeStep(const std::vector<UploadRead> &reads, size_t index);
+    PlanStep slotStep(int slot, Reads reads, size_t index);
+    std::vector<PlanStep> continueAt(int slot);
+    PlanStep finishedStep();
+    void report(const QString &text, bool log);
+
+    Station &m_station;
+    ReportSink &m_sink;
+    Prompter &m_prompter;
+    UploadResult m_result;
+};
+
+} // namespace ondrix

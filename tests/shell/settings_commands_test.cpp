@@ -1,0 +1,179 @@
+#include "monitor/mapping_tables.h"
+#include "settings/settings_file.h"
+#include "shell/mapping_table_view.h"
+#include "shell/settings_commands.h"
+#include "shell/window_caption.h"
+#include "window_fixture.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QTemporaryDir>
+
+using namespace ondrix;
+using namespace ondrix::test;
+
+namespace {
+
+// A saved station: controller, MCU and power, a DO module in slot 1 and an AO
+// module in slot 4.
+QString writeStationFile(const QString &path)
+{
+    Station source;
+    NodeConfig &real = source.ConfigReal;
+    real.Controller = QStringLiteral("Ondrix-77");
+    real.ControllerSupported = kTrue;
+    real.TotalSlot = 8;
+    real.MCUVersion = 300;
+    real.MCULibVersion = 105;
+    real.NetID = 1;
+    real.MCU[0] = QStringLiteral("QCU-XTCP");
+    real.Power[0] = QStringLiteral("QPW-24");
+    real.Module[1] = QStringLiteral("Q-5121");
+    real.ModuleExist[1] = kTrue;
+    real.DOChannel[1] = 32;
+    real.Module[4] = QStringLiteral("Q-5420A");
+    real.ModuleExist[4] = kTrue;
+    real.AOChannel[4] = 8;
+    EXPECT_TRUE(SaveSettingsFile(source, 0, path).ok);
+    return path;
+}
+
+class SettingsCommandsTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        window->mappingTables().attach(&tables);
+        commands = std::make_unique<SettingsCommands>(*window, tables);
+        commands->setSettingsFilePath(dir.filePath(QStringLiteral("Ondrix-40_MCU.ini")));
+    }
+
+    QTemporaryDir dir;
+    MappingTables tables;
+    std::unique_ptr<SettingsCommands> commands;
+};
+
+} // namespace
+
+TEST_F(SettingsCommandsTest, SettingsFileStartsInTheProgramFolder)
+{
+    SettingsCommands fresh(*window, tables);
+    EXPECT_EQ(fresh.settingsFilePath(), window->programFolder() + "/Ondrix-40_MCU.ini");
+}
+
+TEST_F(SettingsCommandsTest, LoadFromFileFillsPictureTablesCaptionButOpensNoSlotPage)
+{
+    const QString path = writeStationFile(dir.filePath(QStringLiteral("other.ini")));
+    const QString before = commands->settingsFilePath();
+    prompter.texts.push_back(path);
+    action("mnuLoadSettingFrom")->trigger();
+
+    EXPECT_EQ(commands->settingsFilePath(), before);
+    EXPECT_EQ(window->windowTitle(), mainWindowCaption(CaptionMode::Offline));
+    EXPECT_EQ(button("optSlot_1")->toolTip(), "Q-5121");
+    EXPECT_EQ(button("optSlot_4")->toolTip(), "Q-5420A");
+    EXPECT_TRUE(button("optSlot_0")->toolTip().isEmpty());
+    EXPECT_EQ(button("optMCU_0")->toolTip(), "QCU-XTCP");
+    EXPECT_EQ(button("optPower_0")->toolTip(), "QPW-24");
+    EXPECT_EQ(child<QLabel>("lblIOMName_4")->text(), "A\nO");
+    EXPECT_EQ(child<QGroupBox>("fmeController")->title(), "Ondrix-77");
+    // The lowest present slot is selected, but a file alone reports no NMT
+    // state, so its page stays empty.
+    EXPECT_EQ(window->selectedSlot(), 1);
+    EXPECT_EQ(currentPageName(), "fmeNoModule");
+    EXPECT_EQ(window->mappingTables().listView(MonitorTable::DOMapping)->topLevelItemCount(), 32);
+    EXPECT_EQ(window->mappingTables().listView(MonitorTable::AOMapping)->topLevelItemCount(), 8);
+    // Loaded values are also the values to download.
+    EXPECT_EQ(station.ConfigSetting.Module[4], "Q-5420A");
+    EXPECT_EQ(station.ConfigSetting.DownloadPending[4], kTrue);
+}
+
+TEST_F(SettingsCommandsTest, CancelledDialogsChangeNothing)
+{
+    prompter.texts.push_back(QString());
+    action("mnuLoadSettingFrom")->trigger();
+    prompter.texts.push_back(QString());
+    const QString before = commands->settingsFilePath();
+    action("mnuSaveSettingAs")->trigger();
+    EXPECT_EQ(window->windowTitle(), mainWindowCaption(CaptionMode::Plain));
+    EXPECT_EQ(commands->settingsFilePath(), before);
+    EXPECT_FALSE(QFile::exists(before));
+    EXPECT_TRUE(prompter.messageTexts().isEmpty());
+}
+
+TEST_F(SettingsCommandsTest, LoadButtonAsksThenLoadsAndReports)
+{
+    writeStationFile(commands->settingsFilePath());
+    prompter.answers.push_back(PromptAnswer::No);
+    window->toolbarAction(MainWindow::TbLoad)->trigger();
+    EXPECT_TRUE(button("optSlot_1")->toolTip().isEmpty());
+    EXPECT_NE(child<QLineEdit>("txtStatus")->text(), "Load data from ini file.");
+    ASSERT_EQ(prompter.records.size(), 1);
+    EXPECT_EQ(prompter.records[0].title, "Tool Operation");
+    EXPECT_EQ(prompter.records[0].text, "Would you want to load IOM parameters from file?");
+
+    prompter.answers.push_back(PromptAnswer::Yes);
+    window->toolbarAction(MainWindow::TbLoad)->trigger();
+    EXPECT_EQ(button("optSlot_1")->toolTip(), "Q-5121");
+    EXPECT_EQ(child<QLineEdit>("txtStatus")->text(), "Load data from ini file.");
+}
+
+TEST_F(SettingsCommandsTest, DefaultEntriesActWithoutAsking)
+{
+    writeStationFile(commands->settingsFilePath());
+    action("LoadDefault")->trigger();
+    EXPECT_EQ(button("optSlot_4")->toolTip(), "Q-5420A");
+    EXPECT_TRUE(prompter.records.isEmpty());
+
+    QFile::remove(commands->settingsFilePath());
+    action("SaveDefault")->trigger();
+    EXPECT_TRUE(QFile::exists(commands->settingsFilePath()));
+    EXPECT_TRUE(prompter.records.isEmpty());
+}
+
+TEST_F(SettingsCommandsTest, LoadingAMissingFileLeavesAnEmptyNode)
+{
+    writeStationFile(commands->settingsFilePath());
+    action("mnuLoadSetting")->trigger();
+    ASSERT_EQ(button("optSlot_1")->toolTip(), "Q-5121");
+    commands->setSettingsFilePath(dir.filePath(QStringLiteral("missing.ini")));
+    action("mnuLoadSetting")->trigger();
+    EXPECT_TRUE(button("optSlot_1")->toolTip().isEmpty());
+    EXPECT_EQ(station.ConfigReal.ControllerSupported, kFalse);
+    EXPECT_EQ(window->selectedSlot(), -1);
+    EXPECT_EQ(window->windowTitle(), mainWindowCaption(CaptionMode::Offline));
+}
+
+TEST_F(SettingsCommandsTest, SaveButtonAsksWritesAndReports)
+{
+    station.ConfigReal.Controller = QStringLiteral("Ondrix-77");
+    prompter.answers.push_back(PromptAnswer::Yes);
+    window->toolbarAction(MainWindow::TbSave)->trigger();
+    EXPECT_EQ(prompter.records[0].text, "Would you want to save IOM parameters into file?");
+    EXPECT_TRUE(QFile::exists(commands->settingsFilePath()));
+    EXPECT_EQ(child<QLineEdit>("txtStatus")->text(), "Save data into ini file.");
+}
+
+TEST_F(SettingsCommandsTest, SaveAsChangesThePathEvenWhenWritingFails)
+{
+    const QString good = dir.filePath(QStringLiteral("chosen.ini"));
+    prompter.texts.push_back(good);
+    action("mnuSaveSettingAs")->trigger();
+    EXPECT_EQ(commands->settingsFilePath(), good);
+    EXPECT_TRUE(QFile::exists(good));
+
+    const QString bad = dir.filePath(QStringLiteral("no/such/folder/x.ini"));
+    prompter.texts.push_back(bad);
+    action("mnuSaveSettingAs")->trigger();
+    EXPECT_EQ(commands->settingsFilePath(), bad);
+    ASSERT_EQ(prompter.messageTexts().size(), 1);
+    EXPECT_TRUE(prompter.messageTexts()[0].startsWith("Save file error: "));
+}
+
+TEST_F(SettingsCommandsTest, PlainSaveThatFailsSaysSo)
+{
+    commands->setSettingsFilePath(dir.filePath(QStringLiteral("no/such/folder/Ondrix-40_MCU.ini")));
+    action("mnuSaveSetting")->trigger();
+    ASSERT_EQ(prompter.messageTexts().size(), 1);
+    EXPECT_TRUE(prompter.messageTexts()[0].startsWith("Save file error: "));
+}

@@ -1,0 +1,69 @@
+#include "sim/simulator_options.h"
+
+#include <gtest/gtest.h>
+
+using namespace ondrix;
+
+namespace {
+
+bool parse(const QStringList &arguments, SimulatorOptions *options, QString *error)
+{
+    return parseSimulatorOptions(QStringList{QStringLiteral("ondrix40-sim")} + arguments, options, error);
+}
+
+TEST(SimulatorOptionsTest, DefaultsAreTheControllersOwn)
+{
+    SimulatorOptions options;
+    QString error;
+    ASSERT_TRUE(parse({}, &options, &error));
+    EXPECT_EQ(options.bind, QHostAddress(QHostAddress::LocalHost));
+    EXPECT_EQ(options.modbusPort, 502);
+    EXPECT_EQ(options.commandPort, 10000);
+    EXPECT_FALSE(options.name.has_value());
+    EXPECT_FALSE(options.isStatic);
+    EXPECT_EQ(options.faults.silentAddress, -1);
+}
+
+TEST(SimulatorOptionsTest, ReadsEveryOption)
+{
+    SimulatorOptions options;
+    QString error;
+    ASSERT_TRUE(parse({"--station", "a.ini", "--bind", "127.0.0.2", "--modbus-port", "0", "--command-port", "0",
+                       "--name", "Other", "--fw-version", "199", "--net-id", "247", "--static", "--delay-ms", "30",
+                       "--split", "3", "--silent-address", "0x8020", "--error-address", "33024", "--wrong-unit",
+                       "--refuse", "getnetid", "--drop-after", "4"},
+                      &options, &error))
+        << error.toStdString();
+    EXPECT_EQ(options.stationFile, QStringLiteral("a.ini"));
+    EXPECT_EQ(options.bind, QHostAddress(QStringLiteral("127.0.0.2")));
+    EXPECT_EQ(options.modbusPort, 0);
+    EXPECT_EQ(options.commandPort, 0);
+    EXPECT_EQ(options.name, QStringLiteral("Other"));
+    EXPECT_EQ(options.firmwareVersion, 199);
+    EXPECT_EQ(options.netId, 247);
+    EXPECT_TRUE(options.isStatic);
+    EXPECT_EQ(options.faults.delayMs, 30);
+    EXPECT_EQ(options.faults.splitBytes, 3);
+    EXPECT_EQ(options.faults.silentAddress, 0x8020);
+    EXPECT_EQ(options.faults.errorAddress, 0x8100);
+    EXPECT_TRUE(options.faults.wrongUnit);
+    EXPECT_EQ(options.faults.refuseCommand, QStringLiteral("getnetid"));
+    EXPECT_EQ(options.faults.dropAfter, 4);
+}
+
+TEST(SimulatorOptionsTest, RejectsBadArguments)
+{
+    const QStringList rows[] = {
+        {"--modbus-port", "65536"}, {"--net-id", "0"},   {"--net-id", "248"}, {"--split", "0"},
+        {"--delay-ms", "-1"},       {"--bind", "nohost"}, {"--station"},       {"--colour", "red"},
+        {"stray"},                  {"--silent-address", "0x1_0000"},
+    };
+    for (const QStringList &arguments : rows) {
+        SimulatorOptions options;
+        QString error;
+        EXPECT_FALSE(parse(arguments, &options, &error)) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(error.isEmpty());
+    }
+}
+
+} // namespace
