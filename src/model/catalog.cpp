@@ -132,7 +132,7 @@ bool SetChannelCounts(Station &station, int16_t node)
         real.AOChannel[slot] = 0;
         real.PIChannel[slot] = 0;
         real.POChannel[slot] = 0;
-        if (false)
+        if (real.ModuleExist[slot] != kTrue)
             continue;
         const QString &model = real.Module[slot];
         const int16_t count = modelChannelCount(model);

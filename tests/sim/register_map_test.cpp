@@ -180,7 +180,7 @@ const std::vector<ExceptionRow> &exceptionRows()
         {"single_register_outside_outputs", singleWrite(6, 0x0200, 1), 2},
         {"byte_count_disagrees", hex("0000 0000 0009 01 10 0100 0001 04 0001"), 3},
         {"frame_shorter_than_quantity", hex("0000 0000 0009 01 10 0100 0002 04 0001"), 3},
-        {"write_multiple_outside_outputs", writeRegisters(0x0180, {1}), 2},
+        {"write_multiple_outside_outputs", writeRegisters(0x0300, {1}), 2},
     };
     return rows;
 }

@@ -1,3 +1,4 @@
+#include "model/catalog.h"
 #include "model/station.h"
 #include "settings/settings_file.h"
 #include "sim/modbus_request_handler.h"
@@ -216,12 +217,12 @@ TEST_F(StationSimulatorTest, HartReplyFinishesAfterItsDelay)
     SimClient client(simulator->modbusPort());
     std::vector<uint16_t> request{0x4000, 0x0703, 10, 0, 0, 0xFFFF, 0xFFFF, 0x02FF, 0x0080, 0x8200};
     EXPECT_EQ(client.exchange(writeRegisters(0x0200, request)), hex("0000 0000 0006 01 10 0200 000a"));
-    std::vector<uint16_t> block = responseRegisters(client.exchange(readRequest(4, 0x1700, 256)));
+    std::vector<uint16_t> block = responseRegisters(client.exchange(readRequest(4, 0x1B00, 256)));
     ASSERT_EQ(block.size(), 256u);
     EXPECT_EQ(block[0], 1);
     QDeadlineTimer deadline(3000);
     while (block[0] != 2 && !deadline.hasExpired()) {
-        client.send(readRequest(4, 0x1700, 256));
+        client.send(readRequest(4, 0x1B00, 256));
         block = responseRegisters(client.receiveFrame());
         ASSERT_EQ(block.size(), 256u);
     }
@@ -252,6 +253,7 @@ TEST(StationSimulatorFileTest, ServesTheStationOfASettingsFile)
     saved.ConfigReal.NetID = 5;
     for (size_t s = 0; s < kUsedSlots; ++s)
         saved.ConfigReal.ModuleExist[s] = saved.ConfigReal.Module[s].isEmpty() ? kFalse : kTrue;
+    SetChannelCounts(saved, 0);
     ASSERT_TRUE(SaveSettingsFile(saved, 0, path).ok);
 
     StationSimulator simulator(path);
