@@ -19,6 +19,7 @@ void UpgradeSequence::start(int slot, const QByteArray &image, const FirmwareKey
     m_slot = slot;
     m_image = image;
     m_key = key;
+    m_imageSent = false;
     m_requests.readNmtState(m_slot, m_runner.guard([this](uint16_t state) {
         if (state == kFirmwareUpdateState) {
             checkBootloaderState();
@@ -64,8 +65,8 @@ void UpgradeSequence::wait(const QString &text, int durationMs, std::function<vo
 void UpgradeSequence::checkBootloaderState()
 {
     m_requests.readNmtState(m_slot, m_runner.guard([this](uint16_t state) {
-        // A module that did not reach bootloader mode gets no image; the final
-        // state check decides what to report.
+        // A module that did not reach bootloader mode gets no image; what is
+        // reported then follows from the final state check.
         if (state != kFirmwareUpdateState)
             checkFinalState();
         else
@@ -155,6 +156,7 @@ void UpgradeSequence::checkStatus()
 
 void UpgradeSequence::endTransfer()
 {
+    m_imageSent = true;
     m_feedback.closeProgress();
     setTransferActive(false);
     command(finishUpdateCommand(m_slot), [this] {
@@ -169,9 +171,14 @@ void UpgradeSequence::endTransfer()
 void UpgradeSequence::checkFinalState()
 {
     m_requests.readNmtState(m_slot, m_runner.guard([this](uint16_t state) {
-        finish(state == kOperationalState
-                   ? kSuccessText
-                   : QStringLiteral("Failed to upgrade firmware. (Module is not in operation mode)"));
+        if (state != kOperationalState)
+            finish(QStringLiteral("Failed to upgrade firmware. (Module is not in operation mode)"));
+        // A module that never went into bootloader mode and still runs its
+        // old firmware received nothing: that is no successful upgrade.
+        else if (!m_imageSent)
+            finish(kNotUpdatedText);
+        else
+            finish(kSuccessText);
     }));
 }
 

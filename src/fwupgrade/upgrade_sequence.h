@@ -32,6 +32,8 @@ public:
     static constexpr int kStatusPauseMs = 50;
     static constexpr int kStatusLimitMs = 1000;
     static inline const QString kSuccessText = QStringLiteral("Upgrade firmware success.");
+    static inline const QString kNotUpdatedText =
+        QStringLiteral("Failed to upgrade firmware. (Module is not in firmware update mode)");
 
     UpgradeSequence(ModuleRequests &requests, UpgradeFeedback &feedback, QObject *parent = nullptr);
 
@@ -70,6 +72,7 @@ private:
     QByteArray m_image;
     int m_slot = 0;
     bool m_transferActive = false;
+    bool m_imageSent = false;
 
     std::array<uint8_t, kChunkSize> m_chunk{};
     qsizetype m_chunkStart = 0;
