@@ -88,7 +88,12 @@ void ControllerConnection::onPlanFinished(const PlanResult &result)
         return;
     }
     if (result.aborted) {
-        failConnect(kFailConnect, {});
+        // A Disconnect ended the connect (a socket error, a dropped socket):
+        // its reset and texts come first, the connect's failure last.
+        if (m_inDisconnect)
+            m_failAfterDisconnect = true;
+        else
+            failConnect(kFailConnect, {});
         return;
     }
     const Plan &plan = m_runner.plan();
@@ -130,6 +135,10 @@ void ControllerConnection::Disconnect()
     m_sink.showStatus(QStringLiteral("Disconnect with Ondrix-40"));
     emit eventLogCleared();
     m_inDisconnect = false;
+    if (m_failAfterDisconnect) {
+        m_failAfterDisconnect = false;
+        failConnect(kFailConnect, {});
+    }
 }
 
 void ControllerConnection::onModbusError(const QString &description)

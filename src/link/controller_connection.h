@@ -81,6 +81,7 @@ private:
     LinkPhase m_phase = LinkPhase::Offline;
     bool m_connecting = false;
     bool m_inDisconnect = false;
+    bool m_failAfterDisconnect = false;
 };
 
 } // namespace ondrix

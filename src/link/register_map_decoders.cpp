@@ -100,7 +100,8 @@ DecodeResult decodeNodeBlock(const ResponseReader &r, int32_t kind, NodeConfig &
 // Per-channel blocks: up to 16 registers, register c for channel c.
 template <typename Store> DecodeResult perChannel(const ResponseReader &r, Store store)
 {
-    if (r.byteCount() > 32)
+    // An answer without its byte-count byte carries nothing to store.
+    if (r.byteCount() < 0 || r.byteCount() > 32)
         return DecodeResult::Ignored;
     const int n = r.byteCount() / 2;
     if (!r.has(n))
