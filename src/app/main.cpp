@@ -40,6 +40,8 @@ int main(int argc, char **argv)
 
     ondrix::DemoSimulator demo;
     ondrix::UnattendedRun unattended(window, session, options);
+    QObject::connect(&unattended, &ondrix::UnattendedRun::finished, &app,
+                     [](int exitCode) { QCoreApplication::exit(exitCode); });
     if (options.demo) {
         QObject::connect(&demo, &ondrix::DemoSimulator::ready, &window,
                          [&window, &unattended](uint16_t modbusPort, uint16_t commandPort) {

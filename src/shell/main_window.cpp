@@ -1,10 +1,10 @@
 #include "shell/main_window.h"
 
+#include "link/net_id_rules.h"
 #include "model/catalog.h"
 #include "shell/about_box.h"
 #include "shell/event_log_file.h"
 #include "shell/mapping_table_view.h"
-#include "shell/net_id_entry.h"
 #include "shell/program_pictures.h"
 #include "shell/window_report_sink.h"
 
@@ -32,9 +32,11 @@
 
 #include <algorithm>
 
-namespace ondrix {
+namespace ondrix
+{
 
-namespace {
+namespace
+{
 
 // Geometry of the content panel. The configuration pages sit at a fixed
 // place right of the controller picture.
@@ -50,14 +52,25 @@ constexpr int kSlotLabelOffset = 12;
 
 const char *const kUpgradeProgram = "Ondrix-40_IO_FW_upgrade_tool";
 
+// The entry boxes filter typed characters only: keys that move the focus or
+// the cursor, or carry no character at all, are not typing.
+bool addressKeyPasses(const QKeyEvent &key)
+{
+    const QString text = key.text();
+    if (text.isEmpty() || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ||
+        key.key() == Qt::Key_Escape || key.key() == Qt::Key_Delete)
+        return true;
+    return entryKeyAccepted(key.key());
+}
+
 struct ConfigPage {
     const char *name;
     const char *caption;
 };
 constexpr ConfigPage kConfigPages[] = {
-    {"fmeCAIConf", "Configuration (AI)"},      {"fmeCAISConf", "Configuration (TC/RTD)"},
-    {"fmeCAOConf", "Configuration (AO)"},      {"fmeDigitalOut", "Configuration  (DO)"},
-    {"fmePIIOMConf", "Configuration (PI)"},    {"fmePOIOMConf", "Configuration (PO)"},
+    {"fmeCAIConf", "Configuration (AI)"},           {"fmeCAISConf", "Configuration (TC/RTD)"},
+    {"fmeCAOConf", "Configuration (AO)"},           {"fmeDigitalOut", "Configuration  (DO)"},
+    {"fmePIIOMConf", "Configuration (PI)"},         {"fmePOIOMConf", "Configuration (PO)"},
     {"fmeIOMPoolConf", "Common IOM Configuration"},
 };
 
@@ -98,11 +111,11 @@ MainWindow::MainWindow(Station &station, Prompter &prompter, QWidget *parent)
     panel->setFixedSize(kPanelWidth, kPanelHeight);
     QWidget *controller = buildControllerFrame();
     controller->setParent(panel);
-    controller->setGeometry(4, 4, 388, 300);
+    controller->setGeometry(4, 4, 388, 340);
 
     auto *statusFrame = new QGroupBox(QStringLiteral("Status"), panel);
     statusFrame->setObjectName(QStringLiteral("fmeStatus"));
-    statusFrame->setGeometry(4, 312, 388, 60);
+    statusFrame->setGeometry(4, 352, 388, 60);
     m_status = new QLineEdit(QStringLiteral("Status"), statusFrame);
     m_status->setObjectName(QStringLiteral("txtStatus"));
     m_status->setReadOnly(true);
@@ -225,7 +238,8 @@ void MainWindow::buildToolbar()
             tool->setPopupMode(QToolButton::MenuButtonPopup);
     };
 
-    auto button = [this](int position, const QString &key, const QString &tooltip, std::function<void()> run) {
+    auto button = [this](int position, const QString &key, const QString &tooltip,
+                         std::function<void()> run) {
         QAction *action = m_toolbar->addAction(key);
         action->setObjectName(key);
         if (!tooltip.isEmpty())
@@ -248,7 +262,8 @@ void MainWindow::buildToolbar()
     button(TbUpload, QStringLiteral("Upload"), {}, [this] { emit uploadRequested(); });
     button(TbDownload, QStringLiteral("Download"), {}, [this] { emit downloadRequested(); });
     separator(5);
-    QAction *monitor = button(TbMonitor, QStringLiteral("Monitor"), {}, [this] { emit monitorToggleRequested(); });
+    QAction *monitor =
+        button(TbMonitor, QStringLiteral("Monitor"), {}, [this] { emit monitorToggleRequested(); });
     dropDown(monitor, {{"MonitorEnable", "Enable"}, {"MonitorTimeInterval", "Time Interval"}},
              {[this] { emit monitorToggleRequested(); }, [this] { emit monitorIntervalRequested(); }});
     separator(7);
@@ -445,7 +460,7 @@ void MainWindow::setPorts(uint16_t modbusPort, uint16_t commandPort)
 
 void MainWindow::applyCommandStates()
 {
-    const CommandStates &s = m_commandState.states();
+    const WindowCommandStates &s = m_commandState.states();
     m_toolbarActions[TbConnect]->setEnabled(s.tbConnect);
     m_toolbarActions[TbDisconnect]->setEnabled(s.tbDisconnect);
     m_toolbarActions[TbUpload]->setEnabled(s.tbUpload);
@@ -457,7 +472,8 @@ void MainWindow::applyCommandStates()
     m_toolbarActions[TbExit]->setEnabled(s.tbExit);
     QAction *monitorEntry = m_actions.value(QStringLiteral("MonitorEnable"));
     monitorEntry->setEnabled(s.ddMonitorEnable);
-    monitorEntry->setText(s.ddMonitorEnableSaysDisable ? QStringLiteral("Disable") : QStringLiteral("Enable"));
+    monitorEntry->setText(s.ddMonitorEnableSaysDisable ? QStringLiteral("Disable")
+                                                       : QStringLiteral("Enable"));
     QAction *monitor = m_toolbarActions[TbMonitor];
     monitor->setIcon(QIcon(monitorPicture(s.monitorPictureOn)));
     monitor->setProperty("monitorOn", s.monitorPictureOn);
@@ -525,10 +541,14 @@ void MainWindow::switchPage(bool mappingClicked)
     QAction *eventLog = m_actions.value(QStringLiteral("mnuEventLog"));
     QAction *clicked = mappingClicked ? mapping : eventLog;
     const bool wasChecked = !clicked->isChecked();
-    const bool showMapping = mappingClicked ? !wasChecked : wasChecked;
-    mapping->setChecked(showMapping);
-    eventLog->setChecked(!showMapping);
-    showPage(showMapping ? QStringLiteral("fmeIOMMapping") : QStringLiteral("fmeEventLog"));
+    showMappingOrEventLog(mappingClicked ? !wasChecked : wasChecked);
+}
+
+void MainWindow::showMappingOrEventLog(bool mappingTables)
+{
+    m_actions.value(QStringLiteral("mnuMappingTable"))->setChecked(mappingTables);
+    m_actions.value(QStringLiteral("mnuEventLog"))->setChecked(!mappingTables);
+    showPage(mappingTables ? QStringLiteral("fmeIOMMapping") : QStringLiteral("fmeEventLog"));
 }
 
 // --- Event log -------------------------------------------------------------
@@ -549,9 +569,8 @@ void MainWindow::clearEventLog()
 
 void MainWindow::saveEventLog()
 {
-    const std::optional<QString> path =
-        m_prompter.saveFile(QStringLiteral("Save Event Log"), QStringLiteral("*.txt|*.txt"),
-                            QStringLiteral("EventLog.txt"));
+    const std::optional<QString> path = m_prompter.saveFile(
+        QStringLiteral("Save Event Log"), QStringLiteral("*.txt|*.txt"), QStringLiteral("EventLog.txt"));
     if (!path || QFileInfo(*path).fileName().isEmpty())
         return;
     if (const std::optional<QString> error = writeEventLogFile(*path, eventLogRows()))
@@ -594,8 +613,8 @@ void MainWindow::RefreshControllerPicture(int16_t node)
     }
     for (int i = 0; i < 2; ++i) {
         const QString &mcu = real.MCU[size_t(i)];
-        setButtonPicture(m_mcus[size_t(i)], mcu.isEmpty() ? QString() : QString::fromLatin1(kModuleMcuPicture),
-                         mcu);
+        setButtonPicture(m_mcus[size_t(i)],
+                         mcu.isEmpty() ? QString() : QString::fromLatin1(kModuleMcuPicture), mcu);
         const QString &power = real.Power[size_t(i)];
         setButtonPicture(m_powers[size_t(i)],
                          power.isEmpty() ? QString() : QString::fromLatin1(kModulePowerPicture), power);
@@ -660,8 +679,9 @@ void MainWindow::showCurrentModuleLabel(QToolButton *button, const QString &capt
 {
     m_currentModule->setText(caption);
     m_currentModule->adjustSize();
-    m_currentModule->move(std::clamp(button->x() - offset, 0, std::max(0, m_picture->width() - m_currentModule->width())),
-                          m_currentModule->y());
+    m_currentModule->move(
+        std::clamp(button->x() - offset, 0, std::max(0, m_picture->width() - m_currentModule->width())),
+        m_currentModule->y());
     m_currentModule->show();
     m_currentModule->raise();
 }
@@ -751,12 +771,12 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_ip || watched == m_netId) {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (!addressKeyAccepted(key->text())) {
+            if (!addressKeyPasses(*key)) {
                 QApplication::beep();
                 return true;
             }
         } else if (event->type() == QEvent::FocusOut && watched == m_netId) {
-            m_netId->setText(netIdAfterEntry(m_netId->text()));
+            m_netId->setText(netIdAfterFocusLost(m_netId->text()));
         }
     }
     return QMainWindow::eventFilter(watched, event);
@@ -816,8 +836,9 @@ void MainWindow::startFirmwareUpgradeTool()
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    const PromptAnswer answer = m_prompter.message(QStringLiteral("Message"), QStringLiteral("Exit Utility Tool?"),
-                                                   PromptIcon::Question, PromptButtons::YesNo);
+    const PromptAnswer answer =
+        m_prompter.message(QStringLiteral("Message"), QStringLiteral("Exit Utility Tool?"),
+                           PromptIcon::Question, PromptButtons::YesNo);
     if (answer != PromptAnswer::Yes) {
         event->ignore();
         return;

@@ -3,8 +3,8 @@
 #include "model/prompter.h"
 #include "model/report_sink.h"
 #include "model/station.h"
-#include "shell/command_state.h"
 #include "shell/window_caption.h"
+#include "shell/window_command_state.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -27,7 +27,12 @@ class QToolBar;
 class QToolButton;
 class QTreeWidget;
 
-namespace ondrix {
+namespace ondrix
+{
+
+// Factory address of a controller on its private network, the same one the
+// upgrade program offers; what TxtCtlIP shows until the engineer types another.
+inline constexpr const char *kDefaultControllerAddress = "192.168.1.100";
 
 class MappingTableView;
 class WindowReportSink;
@@ -36,7 +41,8 @@ class WindowReportSink;
 // content panel with the mapping tables, the event log and one frame per
 // configuration page. It shows what the core decides and turns clicks into
 // signals; the commands themselves run elsewhere.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow
+{
     Q_OBJECT
 public:
     // Tool bar positions as the enabling and disabling of commands count them.
@@ -74,7 +80,7 @@ public:
     void setPorts(uint16_t modbusPort, uint16_t commandPort);
 
     // Command states.
-    CommandState &commandState() { return m_commandState; }
+    WindowCommandState &commandState() { return m_commandState; }
     void applyCommandStates();
     void setCaptionMode(CaptionMode mode);
 
@@ -92,6 +98,9 @@ public:
     void showPage(QWidget *page);
     void showPage(const QString &objectName);
     QWidget *currentPage() const;
+    // Brings the mapping tables or the event log to the top with the check
+    // marks of "MappingTable" and "EventLog" naming it.
+    void showMappingOrEventLog(bool mappingTables);
 
     // Net ID box.
     QString netIdText() const;
@@ -151,7 +160,7 @@ private:
     QWidget *buildEventLogPage();
     QToolButton *pictureButton(const QString &objectName);
     void runToolbarCommand(const std::function<void()> &command);
-    void switchPage(bool mappingChecked);
+    void switchPage(bool mappingClicked);
     void slotClicked(int slot);
     void mcuClicked(int index);
     void powerClicked(int index);
@@ -165,7 +174,7 @@ private:
     Station &m_station;
     Prompter &m_prompter;
     std::unique_ptr<WindowReportSink> m_sink;
-    CommandState m_commandState;
+    WindowCommandState m_commandState;
     QString m_programFolder;
     uint16_t m_modbusPort = 502;
     uint16_t m_commandPort = 10000;

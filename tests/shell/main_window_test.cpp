@@ -82,8 +82,9 @@ TEST_F(MainWindowTest, ToolbarPositionsKeysTooltipsAndStartStates)
         EXPECT_EQ(a->text(), p.key);
         EXPECT_EQ(a->objectName(), p.key);
         EXPECT_EQ(a->isEnabled(), p.enabled) << p.key;
-        if (*p.tooltip)
+        if (*p.tooltip) {
             EXPECT_EQ(a->toolTip(), p.tooltip);
+        }
     }
     EXPECT_EQ(window->toolbarAction(0), nullptr);
     EXPECT_EQ(window->toolbarAction(15), nullptr);

@@ -1,13 +1,13 @@
-#include "shell/command_state.h"
+#include "shell/window_command_state.h"
 
 #include <gtest/gtest.h>
 
-using ondrix::CommandState;
-using ondrix::CommandStates;
+using ondrix::WindowCommandState;
+using ondrix::WindowCommandStates;
 
-TEST(CommandState, StartStatesAreThoseOfTheDesignedWindow)
+TEST(WindowCommandState, StartStatesAreThoseOfTheDesignedWindow)
 {
-    const CommandStates s = CommandState().states();
+    const WindowCommandStates s = WindowCommandState().states();
     EXPECT_TRUE(s.tbConnect);
     EXPECT_FALSE(s.tbDisconnect);
     EXPECT_FALSE(s.tbUpload);
@@ -29,13 +29,13 @@ TEST(CommandState, StartStatesAreThoseOfTheDesignedWindow)
     EXPECT_FALSE(s.monitorPictureOn);
 }
 
-TEST(CommandState, ConnectEnablesTransferAndMonitorButNotTheEnableEntry)
+TEST(WindowCommandState, ConnectEnablesTransferAndMonitorButNotTheEnableEntry)
 {
-    CommandState state;
+    WindowCommandState state;
     state.connectStarted();
     EXPECT_FALSE(state.states().tbConnect);
     state.connectSucceeded();
-    const CommandStates s = state.states();
+    const WindowCommandStates s = state.states();
     EXPECT_FALSE(s.tbConnect);
     EXPECT_TRUE(s.tbDisconnect && s.tbUpload && s.tbDownload && s.tbMonitor && s.tbTread);
     EXPECT_FALSE(s.mnuConnect);
@@ -45,17 +45,17 @@ TEST(CommandState, ConnectEnablesTransferAndMonitorButNotTheEnableEntry)
     EXPECT_FALSE(s.ddMonitorEnable);
 }
 
-TEST(CommandState, FailedConnectOnlyGivesConnectBack)
+TEST(WindowCommandState, FailedConnectOnlyGivesConnectBack)
 {
-    CommandState state;
+    WindowCommandState state;
     state.connectStarted();
     state.connectFailed();
-    EXPECT_EQ(state.states(), CommandState().states());
+    EXPECT_EQ(state.states(), WindowCommandState().states());
 }
 
-TEST(CommandState, UploadEnablesMonitoringEntries)
+TEST(WindowCommandState, UploadEnablesMonitoringEntries)
 {
-    CommandState state;
+    WindowCommandState state;
     state.connectSucceeded();
     state.uploadFinished();
     EXPECT_TRUE(state.states().mnuMonitorEnable);
@@ -63,9 +63,9 @@ TEST(CommandState, UploadEnablesMonitoringEntries)
     EXPECT_TRUE(state.states().tbDownload);
 }
 
-TEST(CommandState, MonitoringToggleAndIntervalDifferInTheEntryText)
+TEST(WindowCommandState, MonitoringToggleAndIntervalDifferInTheEntryText)
 {
-    CommandState toggled;
+    WindowCommandState toggled;
     toggled.monitoringSwitched(true);
     EXPECT_TRUE(toggled.monitoring());
     EXPECT_TRUE(toggled.states().monitorPictureOn);
@@ -75,21 +75,21 @@ TEST(CommandState, MonitoringToggleAndIntervalDifferInTheEntryText)
     EXPECT_FALSE(toggled.states().monitorPictureOn);
     EXPECT_FALSE(toggled.states().ddMonitorEnableSaysDisable);
 
-    CommandState interval;
+    WindowCommandState interval;
     interval.intervalAccepted();
     EXPECT_TRUE(interval.monitoring());
     EXPECT_TRUE(interval.states().monitorPictureOn);
     EXPECT_FALSE(interval.states().ddMonitorEnableSaysDisable); // the entry keeps its text
 }
 
-TEST(CommandState, DisconnectReturnsToOfflineWithDisconnectMenuOff)
+TEST(WindowCommandState, DisconnectReturnsToOfflineWithDisconnectMenuOff)
 {
-    CommandState state;
+    WindowCommandState state;
     state.connectSucceeded();
     state.uploadFinished();
     state.monitoringSwitched(true);
     state.disconnected();
-    const CommandStates s = state.states();
+    const WindowCommandStates s = state.states();
     EXPECT_TRUE(s.tbConnect);
     EXPECT_FALSE(s.tbDisconnect || s.tbUpload || s.tbDownload || s.tbMonitor || s.tbTread);
     EXPECT_TRUE(s.mnuConnect);

@@ -1,11 +1,12 @@
 #pragma once
 
-namespace ondrix {
+namespace ondrix
+{
 
 // Enabled, checked and picture states of every command of the main window.
 // The window only applies them; the transitions below decide them from what
 // happened on the link.
-struct CommandStates {
+struct WindowCommandStates {
     // Tool bar buttons by key.
     bool tbConnect = true;
     bool tbDisconnect = false;
@@ -32,12 +33,13 @@ struct CommandStates {
     // Net-ID controls (LblNetID, TxtNetID, CmdSetNetID).
     bool netIdVisible = false;
 
-    bool operator==(const CommandStates &) const = default;
+    bool operator==(const WindowCommandStates &) const = default;
 };
 
-class CommandState {
+class WindowCommandState
+{
 public:
-    const CommandStates &states() const { return m_states; }
+    const WindowCommandStates &states() const { return m_states; }
     bool monitoring() const { return m_states.mnuMonitorEnableChecked; }
 
     // A connect attempt begins: the Connect button is disabled while it runs.
@@ -53,9 +55,12 @@ public:
     // A new interval was accepted: monitoring is on, the drop-down entry
     // keeps its text.
     void intervalAccepted();
+    // Follows the monitoring toggle as the polling cycle reports it: the check
+    // mark of "Enable", the Monitor picture and the drop-down entry's text.
+    void monitorStateChanged(bool checked, bool pictureOn, bool entrySaysDisable);
 
 private:
-    CommandStates m_states;
+    WindowCommandStates m_states;
 };
 
 } // namespace ondrix

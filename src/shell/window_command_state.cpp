@@ -1,18 +1,19 @@
-#include "shell/command_state.h"
+#include "shell/window_command_state.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
-void CommandState::connectStarted()
+void WindowCommandState::connectStarted()
 {
     m_states.tbConnect = false;
 }
 
-void CommandState::connectFailed()
+void WindowCommandState::connectFailed()
 {
     m_states.tbConnect = true;
 }
 
-void CommandState::connectSucceeded()
+void WindowCommandState::connectSucceeded()
 {
     m_states.tbConnect = false;
     m_states.tbDisconnect = true;
@@ -28,7 +29,7 @@ void CommandState::connectSucceeded()
     m_states.netIdVisible = true;
 }
 
-void CommandState::uploadFinished()
+void WindowCommandState::uploadFinished()
 {
     m_states.tbDownload = true;
     m_states.tbMonitor = true;
@@ -36,7 +37,7 @@ void CommandState::uploadFinished()
     m_states.mnuMonitorEnable = true;
 }
 
-void CommandState::disconnected()
+void WindowCommandState::disconnected()
 {
     m_states.tbConnect = true;
     m_states.tbDisconnect = false;
@@ -56,17 +57,24 @@ void CommandState::disconnected()
     m_states.netIdVisible = false;
 }
 
-void CommandState::monitoringSwitched(bool on)
+void WindowCommandState::monitoringSwitched(bool on)
 {
     m_states.mnuMonitorEnableChecked = on;
     m_states.monitorPictureOn = on;
     m_states.ddMonitorEnableSaysDisable = on;
 }
 
-void CommandState::intervalAccepted()
+void WindowCommandState::intervalAccepted()
 {
     m_states.mnuMonitorEnableChecked = true;
     m_states.monitorPictureOn = true;
+}
+
+void WindowCommandState::monitorStateChanged(bool checked, bool pictureOn, bool entrySaysDisable)
+{
+    m_states.mnuMonitorEnableChecked = checked;
+    m_states.monitorPictureOn = pictureOn;
+    m_states.ddMonitorEnableSaysDisable = entrySaysDisable;
 }
 
 } // namespace ondrix

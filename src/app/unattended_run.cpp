@@ -1,0 +1,122 @@
+#include "app/unattended_run.h"
+
+#include "shell/main_window.h"
+#include "shell/shell_session.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileInfo>
+#include <QPixmap>
+
+namespace ondrix
+{
+
+UnattendedRun::UnattendedRun(MainWindow &window, ShellSession &session, const CommandLineOptions &options,
+                             QObject *parent)
+    : QObject(parent), m_window(window), m_session(session), m_options(options)
+{
+    m_pictureDelay.setSingleShot(true);
+    connect(&m_pictureDelay, &QTimer::timeout, this, &UnattendedRun::takePicture);
+    // A step that never ends (a controller that stops answering, a message
+    // box nobody closes) must not keep an unattended run alive: the picture
+    // then shows where it stopped. Timers also run inside a modal box.
+    m_runLimit.setSingleShot(true);
+    connect(&m_runLimit, &QTimer::timeout, this, [this] {
+        m_timedOut = true;
+        takePicture();
+    });
+}
+
+void UnattendedRun::controllerReady()
+{
+    m_controllerReady = true;
+    maybeStart();
+}
+
+void UnattendedRun::windowShown()
+{
+    m_windowShown = true;
+    maybeStart();
+}
+
+void UnattendedRun::maybeStart()
+{
+    if (m_started || !m_controllerReady || !m_windowShown)
+        return;
+    m_started = true;
+    if (!m_options.screenshot.isEmpty())
+        m_runLimit.start(kRunLimitMs + m_options.screenshotDelayMs);
+    if (!m_options.connect) {
+        afterSteps();
+        return;
+    }
+    connect(&m_session, &ShellSession::connectFinished, this, &UnattendedRun::onConnectFinished);
+    m_window.toolbarAction(MainWindow::TbConnect)->trigger();
+}
+
+void UnattendedRun::onConnectFinished(bool ok)
+{
+    disconnect(&m_session, &ShellSession::connectFinished, this, &UnattendedRun::onConnectFinished);
+    if (!ok) {
+        m_stepFailed = true;
+        afterSteps();
+        return;
+    }
+    if (!m_options.upload) {
+        afterSteps();
+        return;
+    }
+    connect(&m_session, &ShellSession::uploadFinished, this, &UnattendedRun::onUploadFinished);
+    m_window.toolbarAction(MainWindow::TbUpload)->trigger();
+}
+
+void UnattendedRun::onUploadFinished(const UploadResult &result)
+{
+    disconnect(&m_session, &ShellSession::uploadFinished, this, &UnattendedRun::onUploadFinished);
+    if (!result.ok())
+        m_stepFailed = true;
+    if (m_options.monitor && !m_window.commandState().monitoring()) {
+        m_window.toolbarAction(MainWindow::TbMonitor)->trigger();
+        if (!m_window.commandState().monitoring())
+            m_stepFailed = true;
+    }
+    afterSteps();
+}
+
+void UnattendedRun::afterSteps()
+{
+    // Monitoring is watched in the mapping tables: a run that switched it on
+    // shows them unless another page was asked for.
+    QString page = m_options.page;
+    if (page.isEmpty() && m_options.monitor)
+        page = QStringLiteral("MappingTable");
+    if (!page.isEmpty())
+        m_window.showMappingOrEventLog(page == QLatin1String("MappingTable"));
+    if (!m_options.screenshot.isEmpty())
+        m_pictureDelay.start(m_options.screenshotDelayMs);
+}
+
+void UnattendedRun::takePicture()
+{
+    if (m_finished)
+        return;
+    m_pictureDelay.stop();
+    m_runLimit.stop();
+    const QString path = QFileInfo(m_options.screenshot).absoluteFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    const QPixmap picture = m_window.grab();
+    if (picture.isNull() || !picture.save(path, "PNG")) {
+        finish(kExitPictureFailed);
+        return;
+    }
+    finish(m_timedOut ? kExitTimedOut : m_stepFailed ? kExitStepFailed : kExitPictureTaken);
+}
+
+void UnattendedRun::finish(int exitCode)
+{
+    m_finished = true;
+    m_session.closeLinks();
+    emit finished(exitCode);
+}
+
+} // namespace ondrix

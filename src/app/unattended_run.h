@@ -1,0 +1,66 @@
+#pragma once
+
+#include "app/command_line_options.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace ondrix
+{
+
+class MainWindow;
+class ShellSession;
+struct UploadResult;
+
+// The steps of an unattended run, as an engineer would take them once the
+// window is up and the controller address is known: connect, upload, switch
+// monitoring on, show a page, store a picture of the window and end. Every
+// step waits for the one before; a run that does not reach its picture within
+// its limit stores what the window shows and ends with a failure code.
+class UnattendedRun : public QObject
+{
+    Q_OBJECT
+public:
+    // Exit codes of a run that takes a picture.
+    static constexpr int kExitPictureTaken = 0;
+    static constexpr int kExitStepFailed = 2;
+    static constexpr int kExitPictureFailed = 3;
+    static constexpr int kExitTimedOut = 4;
+    // Limit of the whole run before the picture, beyond the picture delay.
+    static constexpr int kRunLimitMs = 60000;
+
+    UnattendedRun(MainWindow &window, ShellSession &session, const CommandLineOptions &options,
+                  QObject *parent = nullptr);
+
+    // Both must have happened before the first step.
+    void controllerReady();
+    void windowShown();
+
+    bool stepFailed() const { return m_stepFailed; }
+
+signals:
+    // The run is over; the program ends with this code.
+    void finished(int exitCode);
+
+private:
+    void maybeStart();
+    void onConnectFinished(bool ok);
+    void onUploadFinished(const UploadResult &result);
+    void afterSteps();
+    void takePicture();
+    void finish(int exitCode);
+
+    MainWindow &m_window;
+    ShellSession &m_session;
+    CommandLineOptions m_options;
+    QTimer m_pictureDelay;
+    QTimer m_runLimit;
+    bool m_controllerReady = false;
+    bool m_windowShown = false;
+    bool m_started = false;
+    bool m_stepFailed = false;
+    bool m_timedOut = false;
+    bool m_finished = false;
+};
+
+} // namespace ondrix

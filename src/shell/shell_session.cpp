@@ -1,0 +1,163 @@
+#include "shell/shell_session.h"
+
+#include "shell/main_window.h"
+#include "shell/mapping_table_view.h"
+
+namespace ondrix
+{
+
+ShellSession::ShellSession(MainWindow &window, QObject *parent)
+    : QObject(parent), m_window(window),
+      m_link(m_modbusSocket, window.station(), m_tables.liveValues(), window.prompter()),
+      m_command(m_commandSocket, window.station(), window.prompter()),
+      m_runner(m_link, m_command, window.reportSink(), window.prompter()),
+      m_connection(m_link, m_command, m_runner, window.station(), m_tables, window.reportSink(),
+                   window.prompter()),
+      m_poller(m_link, m_connection, window.station(), m_tables, window.prompter()),
+      m_supervisor(m_link, m_command, m_connection, m_poller), m_timers(m_poller, m_supervisor),
+      m_upload(window.station(), m_link, m_runner, window.reportSink(), window.prompter()),
+      m_download(window.station(), m_link, m_runner, m_timers, window.reportSink(), window.prompter()),
+      m_uploadCommand(m_upload, window.station(), m_timers,
+                      {[this] { m_window.RefreshControllerPicture(0); },
+                       [this] { m_tables.BuildMappingTables(m_window.station(), 0); },
+                       [this] { afterUploadSetting(); }}),
+      m_downloadCommand(m_download, [this] { m_tables.BuildMappingTables(m_window.station(), 0); }),
+      m_settings(window, m_tables),
+      m_tableActions(window.mappingTables(), m_tables, m_link, window.station(), window.prompter())
+{
+    window.mappingTables().attach(&m_tables);
+    wireWindow();
+
+    connect(&m_connection, &ControllerConnection::connectFinished, this, &ShellSession::onConnectFinished);
+    connect(&m_connection, &ControllerConnection::disconnected, this, &ShellSession::onDisconnected);
+    connect(&m_connection, &ControllerConnection::eventLogCleared, &m_window, &MainWindow::clearEventLog);
+    connect(&m_connection, &ControllerConnection::setNetIdFinished, this,
+            [this](bool, const QString &text) { m_window.setNetIdText(text); });
+    connect(&m_poller, &MonitorPoller::monitorStateChanged, this, &ShellSession::onMonitorStateChanged);
+    connect(&m_uploadCommand, &UploadCommand::finished, this, &ShellSession::uploadFinished);
+    connect(&m_downloadCommand, &DownloadCommand::finished, this, &ShellSession::downloadFinished);
+}
+
+ShellSession::~ShellSession()
+{
+    // The window outlives the session in the program but not necessarily in
+    // tests: nothing may reach it once the core objects go.
+    disconnect(&m_window, nullptr, this, nullptr);
+    m_runner.abort();
+    m_modbusSocket.close();
+    m_commandSocket.close();
+}
+
+void ShellSession::wireWindow()
+{
+    connect(&m_window, &MainWindow::connectRequested, this, &ShellSession::connectController);
+    connect(&m_window, &MainWindow::disconnectRequested, this, &ShellSession::disconnectController);
+    connect(&m_window, &MainWindow::setNetIdRequested, this, &ShellSession::setNetId);
+    connect(&m_window, &MainWindow::uploadRequested, this, &ShellSession::upload);
+    connect(&m_window, &MainWindow::downloadRequested, this, &ShellSession::download);
+    connect(&m_window, &MainWindow::monitorToggleRequested, this, &ShellSession::toggleMonitoring);
+    connect(&m_window, &MainWindow::monitorIntervalRequested, this, &ShellSession::askMonitorInterval);
+    connect(&m_window, &MainWindow::exitConfirmed, this, &ShellSession::closeLinks);
+}
+
+void ShellSession::applyStates()
+{
+    m_window.applyCommandStates();
+}
+
+void ShellSession::connectController()
+{
+    if (m_connection.phase() != LinkPhase::Offline)
+        return;
+    m_window.commandState().connectStarted();
+    applyStates();
+    if (!m_connection.Connect(m_window.controllerHost().trimmed(), m_window.modbusPort(),
+                              m_window.commandPort())) {
+        m_window.commandState().connectFailed();
+        applyStates();
+    }
+}
+
+void ShellSession::onConnectFinished(bool ok)
+{
+    if (ok) {
+        m_window.commandState().connectSucceeded();
+        m_window.setNetIdText(QString::number(m_window.station().ConfigReal.NetID));
+    } else {
+        m_window.commandState().connectFailed();
+    }
+    applyStates();
+    emit connectFinished(ok);
+}
+
+void ShellSession::disconnectController()
+{
+    m_connection.Disconnect();
+}
+
+void ShellSession::onDisconnected()
+{
+    m_window.commandState().disconnected();
+    applyStates();
+    m_window.clearControllerPicture();
+    m_window.setCaptionMode(CaptionMode::Plain);
+}
+
+void ShellSession::setNetId()
+{
+    m_connection.SetNetID(m_window.netIdText());
+}
+
+void ShellSession::upload()
+{
+    m_uploadCommand.run();
+}
+
+void ShellSession::afterUploadSetting()
+{
+    m_window.commandState().uploadFinished();
+    applyStates();
+    const NodeConfig &real = m_window.station().ConfigReal;
+    for (int slot = 0; slot < kUsedSlots; ++slot) {
+        if (real.ModuleExist[size_t(slot)] != kFalse) {
+            m_window.selectSlot(slot);
+            break;
+        }
+    }
+    m_window.setSlotClassLabels();
+    m_window.setCaptionMode(CaptionMode::Online);
+}
+
+void ShellSession::download()
+{
+    m_downloadCommand.run();
+}
+
+void ShellSession::toggleMonitoring()
+{
+    m_poller.toggleMonitoring();
+}
+
+void ShellSession::askMonitorInterval()
+{
+    m_poller.askInterval();
+}
+
+void ShellSession::onMonitorStateChanged(const MonitorState &state)
+{
+    m_window.commandState().monitorStateChanged(state.enableChecked, state.pictureOn,
+                                                state.dropDownText == QLatin1String("Disable"));
+    applyStates();
+}
+
+void ShellSession::closeLinks()
+{
+    m_runner.abort();
+    m_poller.Timer1().stop();
+    m_supervisor.stop();
+    m_modbusSocket.close();
+    m_commandSocket.close();
+    m_link.reset();
+}
+
+} // namespace ondrix
