@@ -12,8 +12,8 @@ namespace ondrix::fw
 // The 64-byte table that scrambles an image on its way to the module. The
 // modules accept only images scrambled with the table that matches their
 // firmware files, so the tool does not carry one: the engineer installs it as
-// a key file beside the program (see README.md in this folder for the
-// format).
+// a key file beside the program (the repository's README describes its
+// name and format).
 class FirmwareKey
 {
 public:
