@@ -6,9 +6,11 @@
 #include "monitor/summary_export.h"
 #include "settings/settings_file.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
-namespace {
+namespace
+{
 
 // How long a single output write waits for the controller's echo before the
 // connection is closed.
@@ -40,7 +42,8 @@ CliSession::CliSession(const CliOptions &options, QTextStream &out, QTextStream 
 void CliSession::start()
 {
     if (!m_trace.open(m_options.traceFile)) {
-        m_err << "cannot open the trace file " << m_options.traceFile << ": " << m_trace.errorString() << '\n';
+        m_err << "cannot open the trace file " << m_options.traceFile << ": " << m_trace.errorString()
+              << '\n';
         m_err.flush();
         emit done(kExitUsage);
         return;
@@ -145,7 +148,8 @@ void CliSession::onUploadFinished(const UploadResult &result)
         if (result.nodeBlocksRead) {
             const FileWriteResult saved = SaveSettingsFile(m_station, 0, m_options.file);
             if (!saved) {
-                m_prompter.message(QStringLiteral("Error"), QStringLiteral("Save file error: ") + saved.errorText,
+                m_prompter.message(QStringLiteral("Error"),
+                                   QStringLiteral("Save file error: ") + saved.errorText,
                                    PromptIcon::Critical);
                 m_transferFailed = true;
             }
@@ -212,13 +216,16 @@ void CliSession::printTables()
         for (const QStringList &row : m_tables.table(table).rows())
             m_out << row.join(QLatin1Char('\t')) << '\n';
     };
+    // Each table under its own caption line, so that a script can tell where
+    // the MCU summary ends and the IOM summary begins although they share a tab.
     for (MonitorTable table : kMappingTables) {
         m_out << tabCaption(tableTab(table)) << '\n';
         printRows(table);
     }
-    m_out << tabCaption(kSummaryTab) << '\n';
-    printRows(MonitorTable::MCUSummary);
-    printRows(MonitorTable::IOMSummary);
+    for (MonitorTable table : {MonitorTable::MCUSummary, MonitorTable::IOMSummary}) {
+        m_out << tabCaption(kSummaryTab) << '\n';
+        printRows(table);
+    }
     m_out.flush();
 }
 

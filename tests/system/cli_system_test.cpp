@@ -1,0 +1,312 @@
+// ondrix40-cli against the simulator program, both run as a user would.
+#include "programs.h"
+
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ondrix::systest
+{
+namespace
+{
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    return QString::fromUtf8(file.readAll());
+}
+
+bool writeText(const QString &path, const QString &text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
+        return false;
+    return file.write(text.toUtf8()) >= 0;
+}
+
+QStringList withPorts(const SimProcess &sim, const QStringList &command)
+{
+    return sim.portOptions() + command;
+}
+
+// Keys an Upload cannot bring back: the address the tool was given, and the
+// digital filter of analog inputs, which Upload does not read.
+bool uploadCannotRead(const QString &key)
+{
+    return key == QLatin1String("IP Address") || key == QLatin1String("AIDigitalFilterMode");
+}
+
+// Every key of `expected` that an Upload reads has the same value in `actual`,
+// and `actual` has no slot section that `expected` lacks.
+void expectSameStation(const IniSections &expected, const IniSections &actual)
+{
+    EXPECT_EQ(actual.keys(), expected.keys());
+    for (auto section = expected.begin(); section != expected.end(); ++section) {
+        for (auto key = section->begin(); key != section->end(); ++key) {
+            if (uploadCannotRead(key.key()))
+                continue;
+            EXPECT_EQ(actual.value(section.key()).value(key.key(), QStringLiteral("<missing>")), key.value())
+                << section.key().toStdString() << " " << key.key().toStdString();
+        }
+    }
+}
+
+// The row of a table printed by poll whose first cell is the address text.
+QStringList pollRow(const QString &out, const QString &caption, const QString &address)
+{
+    bool inTable = false;
+    for (const QString &line : out.split(QLatin1Char('\n'))) {
+        if (!line.contains(QLatin1Char('\t')))
+            inTable = line == caption;
+        else if (inTable && line.startsWith(address + QLatin1Char('\t')))
+            return line.split(QLatin1Char('\t'));
+    }
+    return {};
+}
+
+class CliSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(CliSystemTest, InfoPrintsNameNetIdAndFirmwareVersion)
+{
+    SimProcess sim({"--name", "Bench-1", "--net-id", "12", "--fw-version", "305", "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const CliRun run = runCli(withPorts(sim, {"info"}));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.out, QStringLiteral("Controller: Bench-1\nNetID: 12\nFWVersion: 305\n"));
+    // Status texts go to stderr, one per line.
+    EXPECT_TRUE(run.errLines().contains(QStringLiteral("Disconnect with Ondrix-40")))
+        << run.err.toStdString();
+}
+
+TEST_F(CliSystemTest, UploadedFileHasTheServedStation)
+{
+    SimProcess sim({"--station", exampleStation("demo_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const CliRun run = runCli(withPorts(sim, {"upload", "-o", path("uploaded.ini")}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.errLines().contains(QStringLiteral("Upload data from Ondrix-40 finished.")));
+    expectSameStation(readIni(exampleStation("demo_station.ini")), readIni(path("uploaded.ini")));
+}
+
+TEST_F(CliSystemTest, DownloadedEditsComeBackInTheNextUpload)
+{
+    SimProcess sim({"--station", exampleStation("demo_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    QString text = readText(exampleStation("demo_station.ini"));
+    struct Edit {
+        const char *section;
+        const char *key;
+        const char *value;
+    };
+    const Edit edits[] = {
+        {"Node0_Slot0", "HighAlarmVal_15", "12345"}, {"Node0_Slot1", "CJCValue", "250"},
+        {"Node0_Slot2", "LowAlarmVal_3", "-100"},    {"Node0_Slot3", "SafeValue_1", "1234"},
+        {"Node0_Slot5", "DO_SafeValue_Low", "240"},  {"Node0_Slot6", "Pi_EdgeTrig", "3"},
+        {"Node0_Slot7", "RefTime_2", "500"},
+    };
+    for (const Edit &e : edits)
+        ASSERT_TRUE(setIniKey(text, QLatin1String(e.section), QLatin1String(e.key), QLatin1String(e.value)))
+            << e.section << " " << e.key;
+    ASSERT_TRUE(writeText(path("edited.ini"), text));
+
+    const CliRun download = runCli(withPorts(sim, {"download", path("edited.ini")}));
+    ASSERT_EQ(download.exitCode, 0) << download.err.toStdString();
+    EXPECT_TRUE(download.errLines().contains(QStringLiteral("Write IOM 7 configuration OK!")));
+    // The file marks every module of the station for writing.
+    EXPECT_EQ(download.errLines().filter(QStringLiteral("NMT to OP-Mode")).size(), 8);
+
+    const CliRun upload = runCli(withPorts(sim, {"upload", "-o", path("after.ini")}));
+    ASSERT_EQ(upload.exitCode, 0) << upload.err.toStdString();
+    const IniSections after = readIni(path("after.ini"));
+    for (const Edit &e : edits)
+        EXPECT_EQ(after.value(QLatin1String(e.section)).value(QLatin1String(e.key)), QLatin1String(e.value))
+            << e.section << " " << e.key;
+    expectSameStation(readIni(path("edited.ini")), after);
+}
+
+TEST_F(CliSystemTest, PollShowsTheLiveValuesOfWrittenOutputs)
+{
+    SimProcess sim({"--station", exampleStation("demo_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+
+    // Coil 161 is channel 1 of the Q-5121 in slot 5; register 49 channel 1 of
+    // the Q-5420AU in slot 3 (range 0x31: 4 to 20 mA).
+    for (const char *state : {"off", "on"}) {
+        SCOPED_TRACE(state);
+        ASSERT_EQ(runCli(withPorts(sim, {"write-do", "161", state})).exitCode, 0);
+        ASSERT_EQ(
+            runCli(withPorts(sim, {"write-ao", "49", state == QLatin1String("on") ? "12" : "16", "0x31"}))
+                .exitCode,
+            0);
+        const CliRun poll = runCli(withPorts(sim, {"poll", "--cycles", "2"}));
+        ASSERT_EQ(poll.exitCode, 0) << poll.err.toStdString();
+        const QStringList doRow =
+            pollRow(poll.out, QStringLiteral("DO Mapping"), QStringLiteral("161 [0A1]"));
+        ASSERT_GE(doRow.size(), 5) << poll.out.toStdString();
+        EXPECT_EQ(doRow[4], state == QLatin1String("on") ? QStringLiteral("ON") : QStringLiteral("OFF"));
+        const QStringList aoRow =
+            pollRow(poll.out, QStringLiteral("AO Mapping"), QStringLiteral("049 [031]"));
+        ASSERT_GE(aoRow.size(), 5) << poll.out.toStdString();
+        EXPECT_EQ(aoRow[4],
+                  state == QLatin1String("on") ? QStringLiteral("12.000") : QStringLiteral("16.000"));
+    }
+
+    // Six mapping tables and the two summaries, each under its tab's caption.
+    const CliRun poll = runCli(withPorts(sim, {"poll"}));
+    ASSERT_EQ(poll.exitCode, 0);
+    QStringList captions;
+    for (const QString &line : poll.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+        if (!line.contains(QLatin1Char('\t')))
+            captions << line;
+    EXPECT_EQ(captions, (QStringList{"DI Mapping", "DO Mapping", "AI Mapping", "AO Mapping", "PI Mapping",
+                                     "PO Mapping", "Summary", "Summary"}));
+    EXPECT_EQ(pollRow(poll.out, QStringLiteral("Summary"), QStringLiteral("07")).value(1),
+              QStringLiteral("Q-5121T"));
+}
+
+TEST_F(CliSystemTest, ExportSummaryWritesTheSummaryFile)
+{
+    SimProcess sim({"--station", exampleStation("small_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const CliRun run = runCli(withPorts(sim, {"export-summary", path("summary.txt")}));
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    const QString summary = readText(path("summary.txt"));
+    EXPECT_TRUE(summary.contains(QStringLiteral("Q-5420A"))) << summary.toStdString();
+    EXPECT_TRUE(summary.contains(QStringLiteral("QCU"))) << summary.toStdString();
+}
+
+TEST_F(CliSystemTest, TraceAppendsEveryFrameOfBothChannels)
+{
+    SimProcess sim({"--station", exampleStation("small_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const QString trace = path("trace.txt");
+    ASSERT_EQ(runCli(withPorts(sim, {"--trace", trace, "info"})).exitCode, 0);
+    const QStringList first = readText(trace).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // Three questions on the command channel and their answers.
+    ASSERT_EQ(first.size(), 6) << readText(trace).toStdString();
+    const QRegularExpression line(
+        QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d [<>] (502|10000)( [0-9A-F]{2})+$"));
+    for (const QString &l : first)
+        EXPECT_TRUE(line.match(l).hasMatch()) << l.toStdString();
+    EXPECT_TRUE(
+        first[0].contains(QStringLiteral("> 10000 31 39 21 63 6F 6E 74 72 6F 6C 6C 65 72"))); // 19!controller
+
+    const CliRun upload = runCli(withPorts(sim, {"--trace", trace, "upload", "-o", path("up.ini")}));
+    ASSERT_EQ(upload.exitCode, 0);
+    const QStringList all = readText(trace).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(all.mid(0, first.size()), first);
+    const QStringList modbusSent = all.filter(QStringLiteral("> 502 "));
+    const QStringList modbusReceived = all.filter(QStringLiteral("< 502 "));
+    // Node blocks and the blocks of the four modules, each answered.
+    EXPECT_GE(modbusSent.size(), 9);
+    EXPECT_EQ(modbusSent.size(), modbusReceived.size());
+    ASSERT_FALSE(modbusSent.isEmpty());
+    EXPECT_TRUE(modbusSent[0].endsWith(QStringLiteral(" 00 00 00 06 01 04 80 20 00 02")))
+        << modbusSent[0].toStdString();
+}
+
+struct ExitCase {
+    const char *name;
+    QStringList arguments;
+    int exitCode;
+    bool usageOnStdout;
+    bool usageOnStderr;
+};
+
+TEST_F(CliSystemTest, UsageAndItsErrors)
+{
+    const ExitCase cases[] = {
+        {"help", {"--help"}, 0, true, false},
+        {"help after a command", {"upload", "--help"}, 0, true, false},
+        {"no command", {}, 1, false, true},
+        {"unknown command", {"frobnicate"}, 1, false, true},
+        {"unknown option", {"--port", "5", "info"}, 1, false, true},
+        {"port out of range", {"--modbus-port", "70000", "info"}, 1, false, true},
+        {"upload without -o", {"upload", "x.ini"}, 1, false, true},
+        {"coil address too large", {"write-do", "256", "on"}, 1, false, true},
+        {"coil value", {"write-do", "1", "maybe"}, 1, false, true},
+        {"range code", {"write-ao", "1", "5", "0x101"}, 1, false, true},
+        {"cycles", {"poll", "--cycles", "0"}, 1, false, true},
+        {"download of a missing file", {"download", "/nonexistent/station.ini"}, 1, false, true},
+    };
+    for (const ExitCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        // No simulator: the argument checks come before any connection.
+        const CliRun run = runCli(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_EQ(run.out.contains(QStringLiteral("Usage: ondrix40-cli")), c.usageOnStdout);
+        EXPECT_EQ(run.err.contains(QStringLiteral("Usage: ondrix40-cli")), c.usageOnStderr);
+    }
+}
+
+TEST_F(CliSystemTest, ConnectionFailureExitsWithTwo)
+{
+    // A port that was just free and is closed again refuses the connection.
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+    const CliRun run = runCli({"--modbus-port", port, "--command-port", port, "info"});
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.isEmpty());
+    EXPECT_TRUE(run.errLines().contains(QStringLiteral("Error: Fail to connect with Ondrix-40")))
+        << run.err.toStdString();
+}
+
+TEST_F(CliSystemTest, ControllerThatIsNotSupportedExitsWithTwo)
+{
+    SimProcess sim({"--refuse", "getnetid", "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const CliRun run = runCli(withPorts(sim, {"info"}));
+    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+}
+
+// A failed step is reported but the transfer runs to its end: the file is
+// still written, the exit code tells.
+TEST_F(CliSystemTest, FailedTransferStepExitsWithThree)
+{
+    SimProcess sim(
+        {"--station", exampleStation("demo_station.ini"), "--static", "--silent-address", "0x8412"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const CliRun upload = runCli(withPorts(sim, {"upload", "-o", path("partial.ini")}));
+    EXPECT_EQ(upload.exitCode, 3) << upload.err.toStdString();
+    const QStringList lines = upload.errLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Read IOM2 configuration Error!!!")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Message: Response Timeout")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Upload data from Ondrix-40 finished.")));
+    const IniSections partial = readIni(path("partial.ini"));
+    EXPECT_FALSE(partial.contains(QStringLiteral("Node0_Slot2")));
+    EXPECT_TRUE(partial.contains(QStringLiteral("Node0_Slot7")));
+}
+
+TEST_F(CliSystemTest, RefusedDownloadSlotExitsWithThreeAfterTheOtherSlots)
+{
+    // The file names a module in slot 6 that this controller does not have:
+    // the controller refuses its commands, the others are written.
+    SimProcess sim({"--station", exampleStation("small_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    QString text = readText(exampleStation("small_station.ini"));
+    text += QStringLiteral("\n[Node0_Slot6]\nModule=Q-5120\nDIChannel=32\n");
+    ASSERT_TRUE(writeText(path("extra.ini"), text));
+    const CliRun run = runCli(withPorts(sim, {"download", path("extra.ini")}));
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+    const QStringList lines = run.errLines();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Write IOM 3 configuration OK!")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Write IOM 6 configuration Error!!!")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("Message: Receive Error Messages on slot 6")));
+    EXPECT_EQ(lines.filter(QStringLiteral("Download data to Ondrix-40 finished.")).size(), 1);
+}
+
+} // namespace
+} // namespace ondrix::systest
