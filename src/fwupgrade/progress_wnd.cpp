@@ -127,7 +127,8 @@ void CProgressWnd::closeEvent(QCloseEvent *event)
 {
     if (m_savePosition)
         saveProgressPosition(pos());
-    QDialog::closeEvent(event);
+    // Closing is not cancelling: QDialog would route it through reject().
+    event->accept();
 }
 
 } // namespace ondrix::fw

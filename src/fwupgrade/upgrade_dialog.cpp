@@ -38,7 +38,7 @@ QString programVersion()
     return QStringLiteral(FWUPGRADE_VERSION);
 }
 
-QString windowTitle()
+QString upgradeToolTitle()
 {
     return QStringLiteral("Ondrix-40 I/O FW upgrade tool  v") + programVersion();
 }
@@ -59,7 +59,7 @@ UpgradeDialog::UpgradeDialog(UpgradeMessenger &messenger, QWidget *parent)
       m_exit(named(new QPushButton(QStringLiteral("Exit"), this), "btnExit", 1001))
 {
     setObjectName(QStringLiteral("UpgradeDialog"));
-    setWindowTitle(windowTitle());
+    setWindowTitle(upgradeToolTitle());
 
     static const QString octet = QStringLiteral("(25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])");
     m_address->setValidator(new QRegularExpressionValidator(

@@ -20,7 +20,7 @@ class UpgradeMessenger;
 inline constexpr const char *kDefaultControllerAddress = "192.168.1.100";
 
 QString programVersion();
-QString windowTitle();
+QString upgradeToolTitle();
 
 // The upgrade tool's window: address, Connect/Disconnect, slot, the module
 // in it, the firmware path, Browse and Exit.

@@ -81,11 +81,12 @@ void WaitDialog::dismiss()
 
 void WaitDialog::closeEvent(QCloseEvent *event)
 {
-    if (!m_closing) {
+    // QDialog would turn the close into reject(), which a wait ignores, and
+    // the window would stay open and modal for good.
+    if (m_closing)
+        event->accept();
+    else
         event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 } // namespace ondrix::fw
