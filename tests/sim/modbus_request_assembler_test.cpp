@@ -54,8 +54,9 @@ TEST(ModbusRequestAssemblerTest, HeadersThatCannotStartARequestAreMalformed)
         assembler.append(row.bytes);
         QByteArray request;
         EXPECT_EQ(assembler.next(&request), row.result) << row.name;
-        if (row.result == Result::Malformed)
+        if (row.result == Result::Malformed) {
             EXPECT_EQ(assembler.pendingBytes(), 0) << row.name;
+        }
     }
 }
 

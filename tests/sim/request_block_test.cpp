@@ -94,8 +94,9 @@ TEST(HartResponderTest, AnswersFramesFromTheInstrumentsSide)
             check ^= static_cast<uint8_t>(answer.reply.at(k));
         EXPECT_EQ(static_cast<uint8_t>(answer.reply.back()), check) << row.name;
         EXPECT_EQ(answer.reply.at(0) & 0x04, 0x04) << row.name;
-        if (!row.reply.isEmpty())
+        if (!row.reply.isEmpty()) {
             EXPECT_EQ(answer.reply.left(row.reply.size() - 1), row.reply.left(row.reply.size() - 1)) << row.name;
+        }
     }
 }
 
