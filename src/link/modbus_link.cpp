@@ -66,6 +66,8 @@ ModbusLink::ModbusLink(LinkSocket &socket, Station &station, LiveValues &live, P
     : QObject(parent), m_socket(socket), m_station(station), m_live(live), m_prompter(prompter)
 {
     m_expiry.setSingleShot(true);
+    // A coarse timer may fire a little before the deadline it stands for.
+    m_expiry.setTimerType(Qt::PreciseTimer);
     connect(&m_expiry, &QTimer::timeout, this, &ModbusLink::onExpiry);
     connect(&m_socket, &LinkSocket::dataArrived, this, &ModbusLink::onDataArrived);
     connect(&m_socket, &LinkSocket::tagChanged, this, &ModbusLink::tagChanged);
@@ -144,7 +146,11 @@ void ModbusLink::retireCurrent()
 
 void ModbusLink::onExpiry()
 {
-    if (m_current && !m_current->held && !m_current->answered && m_current->deadline.hasExpired()) {
+    if (m_current && !m_current->held && !m_current->answered && !m_current->deadline.hasExpired()) {
+        m_expiry.start(std::max<qint64>(1, m_current->deadline.remainingTime()));
+        return;
+    }
+    if (m_current && !m_current->held && !m_current->answered) {
         retireCurrent();
         emit idle();
     }

@@ -52,6 +52,8 @@ StepRunner::StepRunner(ModbusLink &modbus, CommandChannel &command, ReportSink &
     : QObject(parent), m_modbus(modbus), m_command(command), m_sink(sink), m_prompter(prompter)
 {
     m_limit.setSingleShot(true);
+    // Time limits are lower bounds: a coarse timer may end a wait early.
+    m_limit.setTimerType(Qt::PreciseTimer);
     connect(&m_limit, &QTimer::timeout, this, &StepRunner::onTimeout);
 }
 
@@ -229,7 +231,9 @@ void StepRunner::completeStep()
     case StepAction::Modbus:
         result.tag = m_modbus.tag();
         if (!m_sent) {
-            result.outcome = WaitOutcome::NotConnected;
+            // Still connected: another sender's request kept the link busy
+            // for the whole limit.
+            result.outcome = m_modbus.isConnected() ? WaitOutcome::NoResponse : WaitOutcome::NotConnected;
         } else if (!step.kind) {
             result.outcome = WaitOutcome::Stored;
         } else {

@@ -338,3 +338,50 @@ TEST_F(ModbusLinkTest, AnUnframeableStreamClosesTheLink)
 }
 
 } // namespace
+
+namespace
+{
+
+// A sequence step that finds an unwaited poll read in flight waits for it
+// instead of overwriting its kind: it sends when the read is answered, or
+// when the read's own limit has passed; a step whose limit passes first
+// reports a timeout.
+TEST_F(ModbusLinkTest, AStepWaitsForAPollReadInFlightBeforeSending)
+{
+    const struct {
+        const char *name;
+        int pollAnswerMs; // -1: the poll read is never answered
+        int stepLimitMs;
+        WaitOutcome outcome;
+        int minMs;
+    } rows[] = {
+        {"answered poll read", 100, 500, WaitOutcome::Stored, 90},
+        {"unanswered poll read", -1, MonitorPoller::kLiveReadLimitMs + 500, WaitOutcome::Stored,
+         MonitorPoller::kLiveReadLimitMs},
+        {"unanswered poll read, shorter step limit", -1, 300, WaitOutcome::NoResponse, 300},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.modbus.reset();
+        rig.modbusSocket.sent.clear();
+        rig.modbusSocket.onSend = [&](const QByteArray &request) {
+            const bool poll = uint8_t(request[7]) == 2;
+            if (poll && row.pollAnswerMs < 0)
+                return;
+            QByteArray reply = poll ? bitAnswer(1, 2, QByteArray(32, '\0')) : answer("01 04 04 1001 0000");
+            reply.replace(0, 2, request.left(2));
+            QTimer::singleShot(poll ? row.pollAnswerMs : 0, &rig.modbusSocket,
+                               [this, reply] { rig.modbusSocket.deliver(reply); });
+        };
+        ASSERT_TRUE(rig.modbus.send(*MonitorPoller::liveRequest(0), RequestKind::Live16,
+                                    MonitorPoller::kLiveReadLimitMs));
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_EQ(rig.request(readRequest(4, 0x8000, 2), 0x8000, row.stepLimitMs), row.outcome);
+        EXPECT_GE(clock.elapsed(), row.minMs);
+        // The read of the step went out only after the poll read.
+        EXPECT_EQ(rig.modbusSocket.sent.size(), row.outcome == WaitOutcome::Stored ? 2 : 1);
+    }
+}
+
+} // namespace

@@ -1,0 +1,285 @@
+#include "link/fake_link_socket.h"
+#include "link/net_id_rules.h"
+#include "link_rig.h"
+#include "response_frames.h"
+
+#include <QElapsedTimer>
+#include <QMap>
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace ondrix;
+using namespace ondrix::test;
+
+namespace
+{
+
+class ControllerConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        rig.station.ConfigReal.NetID = 0;
+        rig.commandSocket.onSend = [this](const QByteArray &text) {
+            commands << QString::fromLatin1(text);
+            const auto reply = replies.constFind(QString::fromLatin1(text));
+            if (reply == replies.constEnd())
+                return;
+            QTimer::singleShot(0, &rig.commandSocket,
+                               [this, r = reply->toLatin1()] { rig.commandSocket.deliver(r); });
+        };
+    }
+
+    // Connects and waits for the outcome.
+    bool connectNow(int boundMs = 6000)
+    {
+        QSignalSpy finished(&rig.connection, &ControllerConnection::connectFinished);
+        EXPECT_TRUE(rig.connection.Connect("127.0.0.1", 502, 10000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, boundMs));
+        return !finished.isEmpty() && finished[0][0].toBool();
+    }
+
+    QStringList messages() const { return rig.prompter.messageTexts(); }
+
+    LinkRig<FakeLinkSocket> rig;
+    QMap<QString, QString> replies = {
+        {"19!controller", "Ondrix-77"}, {"19!getnetid", "1"}, {"19!getfwver", "300"}};
+    QStringList commands;
+};
+
+TEST_F(ControllerConnectionTest, ConnectsAndBuildsTheEmptyTables)
+{
+    QSignalSpy cleared(&rig.connection, &ControllerConnection::eventLogCleared);
+    ASSERT_TRUE(connectNow());
+    EXPECT_EQ(rig.modbusSocket.remotePort(), 502);
+    EXPECT_EQ(rig.commandSocket.remotePort(), 10000);
+    EXPECT_EQ(rig.commandSocket.remoteHost(), "127.0.0.1");
+    EXPECT_EQ(commands, (QStringList{"19!controller", "19!getnetid", "19!getfwver"}));
+    const NodeConfig &real = rig.station.ConfigReal;
+    EXPECT_EQ(real.Controller, "Ondrix-77");
+    EXPECT_EQ(real.NetID, 1);
+    EXPECT_EQ(real.ControllerFWVersion, 300);
+    EXPECT_EQ(real.TotalSlot, 8);
+    EXPECT_EQ(rig.tables.table(MonitorTable::IOMSummary).rowCount(), 8);
+    EXPECT_EQ(rig.sink.statuses.first(), "Connecting with Ondrix-40....");
+    EXPECT_TRUE(rig.sink.statuses.last().endsWith(" Successfully connect with Ondrix-40."));
+    EXPECT_EQ(rig.sink.logs, QStringList{rig.sink.statuses.last()});
+    EXPECT_EQ(cleared.size(), 1);
+    EXPECT_TRUE(rig.prompter.records.isEmpty());
+    const CommandState state = rig.connection.commandState();
+    EXPECT_FALSE(state.connectButton);
+    EXPECT_TRUE(state.uploadButton && state.downloadButton && state.monitorButton && state.treadButton);
+    EXPECT_TRUE(state.netIdVisible);
+    EXPECT_EQ(state.netIdText, "1");
+}
+
+// Failures of the command-channel steps and of the version check: the
+// status text, the message box text, and what was asked before giving up.
+TEST_F(ControllerConnectionTest, ConnectFailuresAndTheirTexts)
+{
+    const struct {
+        const char *name;
+        QString command;
+        QString reply;
+        QString status;
+        QString box;
+        int minMs;
+    } rows[] = {
+        {"firmware 199", "19!getfwver", "199", "Fail to connect with Ondrix-40",
+         "Fail to connect with Ondrix-40", 0},
+        {"name refused", "19!controller", "-1", "Fail to get controller name.",
+         "Fail to get controller name.", 200},
+        {"net ID refused", "19!getnetid", "-1", "Fail to get Modbus Net ID.", "Fail to get Modbus Net ID.",
+         200},
+        {"version refused", "19!getfwver", "-1", "Fail to get MCU firmware version.",
+         "Fail to get MCU firmware version. Please update the MCU FW to v3.00 or later.", 300},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.connection.Disconnect();
+        rig.prompter.records.clear();
+        rig.sink.statuses.clear();
+        const QString kept = replies[row.command];
+        replies[row.command] = row.reply;
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(connectNow());
+        EXPECT_GE(clock.elapsed(), row.minMs);
+        replies[row.command] = kept;
+        EXPECT_EQ(rig.sink.statuses.last(), row.status);
+        EXPECT_EQ(messages(), QStringList{row.box});
+        EXPECT_EQ(rig.prompter.records[0].title, "Error");
+        EXPECT_FALSE(rig.modbusSocket.isConnected());
+        EXPECT_FALSE(rig.commandSocket.isConnected());
+        EXPECT_TRUE(rig.sink.logs.isEmpty());
+        EXPECT_TRUE(rig.connection.commandState().connectButton);
+        EXPECT_EQ(rig.connection.phase(), LinkPhase::Offline);
+    }
+}
+
+// The version reply comes last and decides: 200 is enough, whatever the name.
+TEST_F(ControllerConnectionTest, FirmwareTwoHundredConnectsWhateverTheName)
+{
+    replies["19!getfwver"] = "200";
+    replies["19!controller"] = "Other-1";
+    EXPECT_TRUE(connectNow());
+    EXPECT_EQ(rig.station.ConfigReal.Controller, "Other-1");
+    EXPECT_EQ(rig.station.ConfigReal.ControllerSupported, kTrue);
+}
+
+TEST_F(ControllerConnectionTest, AVersionThatIsNoNumberShowsTheConversionFailure)
+{
+    replies["19!getfwver"] = "v3";
+    EXPECT_FALSE(connectNow());
+    const QStringList texts = messages();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts[0].contains("v3"));
+    EXPECT_EQ(texts[1], "Fail to get MCU firmware version. Please update the MCU FW to v3.00 or later.");
+}
+
+// Nobody listens: after 3.5 s the connect gives up and the command channel
+// is never tried.
+TEST_F(ControllerConnectionTest, NoListenerGivesUpAfterThreeAndAHalfSeconds)
+{
+    rig.modbusSocket.acceptConnections = false;
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(connectNow());
+    EXPECT_GE(clock.elapsed(), 3500);
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(rig.commandSocket.connectAttempts, 0);
+    EXPECT_TRUE(commands.isEmpty());
+    EXPECT_EQ(messages(), QStringList{"Fail to connect with Ondrix-40"});
+    EXPECT_EQ(rig.sink.statuses.last(), "Fail to connect with Ondrix-40");
+}
+
+// A socket error during the connect wait shows its own text, runs the
+// Disconnect, and the connect then ends with its failure text.
+TEST_F(ControllerConnectionTest, ASocketErrorDuringTheConnectWaitEndsWithTheFailureText)
+{
+    rig.modbusSocket.acceptConnections = false;
+    QSignalSpy finished(&rig.connection, &ControllerConnection::connectFinished);
+    QSignalSpy disconnected(&rig.connection, &ControllerConnection::disconnected);
+    ASSERT_TRUE(rig.connection.Connect("127.0.0.1"));
+    QTimer::singleShot(50, &rig.modbusSocket, [this] { rig.modbusSocket.fail("Connection refused"); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 2000));
+    EXPECT_FALSE(finished[0][0].toBool());
+    EXPECT_EQ(disconnected.size(), 1);
+    EXPECT_EQ(messages(), (QStringList{"Connection refused", "Fail to connect with Ondrix-40"}));
+    EXPECT_EQ(rig.sink.statuses.last(), "Fail to connect with Ondrix-40");
+    EXPECT_EQ(rig.commandSocket.connectAttempts, 0);
+    EXPECT_EQ(rig.connection.phase(), LinkPhase::Offline);
+}
+
+// A Disconnect while a sequence waits for an answer ends the sequence:
+// nothing more is sent, and the late answer is not stored into the reset
+// model.
+TEST_F(ControllerConnectionTest, ADisconnectWhileASequenceWaitsEndsItCleanly)
+{
+    ASSERT_TRUE(connectNow());
+    Plan plan;
+    plan.steps.push_back(modbusStep(readRequest(4, 0x8020, 2), 0x8020, 500));
+    plan.steps.push_back(modbusStep(readRequest(4, 0x8100, 8), 0x8100, 500));
+    QSignalSpy finished(&rig.runner, &StepRunner::finished);
+    ASSERT_TRUE(rig.runner.start(plan));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.modbusSocket.sent.size() == 1; }, 1000));
+    const QByteArray request = rig.modbusSocket.sent[0];
+
+    rig.connection.Disconnect();
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_TRUE(finished[0][0].value<PlanResult>().aborted);
+    QByteArray late = answer("01 04 04 012C 0064");
+    late.replace(0, 2, request.left(2));
+    rig.modbusSocket.deliver(late);
+    QTest::qWait(50);
+    EXPECT_EQ(rig.modbusSocket.sent.size(), 1);
+    EXPECT_EQ(rig.station.ConfigReal.MCUVersion, 0);
+    EXPECT_EQ(rig.sink.statuses.last(), "Disconnect with Ondrix-40");
+    EXPECT_EQ(rig.connection.phase(), LinkPhase::Offline);
+}
+
+// A socket dropped by the controller during a wait ends the sequence too.
+TEST_F(ControllerConnectionTest, ADroppedSocketDuringAWaitEndsTheSequence)
+{
+    ASSERT_TRUE(connectNow());
+    Plan plan;
+    plan.steps.push_back(modbusStep(readRequest(4, 0x8020, 2), 0x8020, 2000));
+    plan.steps.push_back(modbusStep(readRequest(4, 0x8100, 8), 0x8100, 500));
+    PlanResult result;
+    QTimer::singleShot(50, &rig.modbusSocket, [this] { rig.modbusSocket.dropConnection(); });
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(rig.run(plan, &result));
+    EXPECT_LT(clock.elapsed(), 1500);
+    EXPECT_TRUE(result.aborted);
+    EXPECT_EQ(rig.modbusSocket.sent.size(), 1);
+    EXPECT_FALSE(rig.modbus.isBusy());
+    // The supervision finds the dropped socket and disconnects.
+    rig.supervisor.start();
+    rig.supervisor.tick();
+    EXPECT_EQ(rig.connection.phase(), LinkPhase::Offline);
+    EXPECT_FALSE(rig.supervisor.isRunning());
+}
+
+TEST_F(ControllerConnectionTest, SetNetIdAcceptsOnlyConfirmedValuesFromOneTo247)
+{
+    ASSERT_TRUE(connectNow());
+    const struct {
+        QString entered;
+        QString reply;
+        bool ok;
+        int netId;
+    } rows[] = {
+        {"5", "5", true, 5},   {"247", "247", true, 247}, {"0", "0", false, 5},
+        {"9", "-3", false, 5}, {"248", "248", false, 5},  {"9", "-1", false, 5},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.reply.toStdString());
+        rig.station.ConfigReal.NetID = 5;
+        replies["19!setnetid " + row.entered] = row.reply;
+        QSignalSpy done(&rig.connection, &ControllerConnection::setNetIdFinished);
+        QElapsedTimer clock;
+        clock.start();
+        ASSERT_TRUE(rig.connection.SetNetID(row.entered));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return done.size() == 1; }, 1000));
+        EXPECT_EQ(done[0][0].toBool(), row.ok);
+        EXPECT_EQ(done[0][1].toString(), QString::number(row.netId));
+        EXPECT_EQ(rig.station.ConfigReal.NetID, row.netId);
+        EXPECT_EQ(commands.last(), "19!setnetid " + row.entered);
+        const QString suffix = row.ok ? " Set Modbus Net ID OK!!" : " Set Modbus Net ID error!!";
+        EXPECT_TRUE(rig.sink.statuses.last().endsWith(suffix));
+        EXPECT_EQ(rig.sink.logs.last(), rig.sink.statuses.last());
+        if (!row.ok) {
+            EXPECT_GE(clock.elapsed(), 190);
+        }
+        rig.command.setTag("-1");
+    }
+    rig.connection.Disconnect();
+    EXPECT_FALSE(rig.connection.SetNetID("5"));
+}
+
+TEST(NetIdRules, EntryRules)
+{
+    const struct {
+        QString text;
+        QString afterFocusLost;
+        QString argument;
+    } rows[] = {
+        {"", "1", "0"},      {"0", "1", "0"},      {"1", "1", "1"},   {"247", "247", "247"},
+        {"248", "1", "248"}, {"012", "012", "12"}, {"-4", "1", "-4"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.text.toStdString());
+        EXPECT_EQ(netIdAfterFocusLost(row.text), row.afterFocusLost);
+        EXPECT_EQ(setNetIdArgument(row.text), row.argument);
+    }
+    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Backspace),
+                          int(Qt::Key_Period), int(Qt::Key_0), int(Qt::Key_9)})
+        EXPECT_TRUE(entryKeyAccepted(key)) << key;
+    for (const int key : {int(Qt::Key_A), int(Qt::Key_Minus), int(Qt::Key_Space), int(Qt::Key_Comma)})
+        EXPECT_FALSE(entryKeyAccepted(key)) << key;
+}
+
+} // namespace
