@@ -1,0 +1,352 @@
+#include "session_fixture.h"
+
+#include "model/record_operations.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+using namespace ondrix;
+using namespace ondrix::test;
+
+namespace
+{
+
+const QString kFailConnect = QStringLiteral("Fail to connect with Ondrix-40");
+
+bool endsWith(const QString &text, const char *tail)
+{
+    return text.endsWith(QString::fromLatin1(tail));
+}
+
+} // namespace
+
+TEST_F(SessionTest, ConnectEnablesTheOnlineCommandsAndBuildsEmptyTables)
+{
+    window->reportSink().appendLog(QStringLiteral("row of an earlier session"));
+    ASSERT_TRUE(connectWindow());
+
+    EXPECT_TRUE(endsWith(status(), " Successfully connect with Ondrix-40.")) << status().toStdString();
+    EXPECT_EQ(window->eventLogRows(), QStringList{status()}); // cleared first, then the one line
+    EXPECT_FALSE(toolbar(MainWindow::TbConnect)->isEnabled());
+    for (int position : {MainWindow::TbDisconnect, MainWindow::TbUpload, MainWindow::TbDownload,
+                         MainWindow::TbMonitor, MainWindow::TbTread})
+        EXPECT_TRUE(toolbar(position)->isEnabled()) << position;
+    EXPECT_FALSE(action("mnuConnect")->isEnabled());
+    for (const char *name : {"mnuDisconnect", "mnuMonitor", "mnuTread", "mnuHART"})
+        EXPECT_TRUE(action(name)->isEnabled()) << name;
+    // "Enable" waits for an Upload.
+    EXPECT_FALSE(action("mnuMonitorEnable")->isEnabled());
+    EXPECT_FALSE(action("MonitorEnable")->isEnabled());
+    EXPECT_TRUE(child("TxtNetID")->isVisible());
+    EXPECT_TRUE(child("CmdSetNetID")->isVisible());
+    EXPECT_EQ(child<QLineEdit>("TxtNetID")->text(), "1");
+    EXPECT_EQ(listView(MonitorTable::IOMSummary)->topLevelItemCount(), 8);
+    EXPECT_EQ(listView(MonitorTable::AIMapping)->topLevelItemCount(), 0);
+    EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 ");
+    EXPECT_TRUE(prompter.records.isEmpty());
+}
+
+TEST_F(SessionTest, EachConnectFailureSaysWhyAndReturnsToOffline)
+{
+    struct Case {
+        const char *name;
+        std::function<void(StationSimulator &)> arrange;
+        QString status;
+        QString box;
+        int boxes = 1;
+    };
+    const Case cases[] = {
+        {"firmware 199", [](StationSimulator &s) { s.setFirmwareVersion(199); }, kFailConnect, kFailConnect},
+        {"name refused", [](StationSimulator &s) { s.setFaults({.refuseCommand = "19!controller"}); },
+         "Fail to get controller name.", "Fail to get controller name."},
+        {"net ID refused", [](StationSimulator &s) { s.setFaults({.refuseCommand = "19!getnetid"}); },
+         "Fail to get Modbus Net ID.", "Fail to get Modbus Net ID."},
+        {"version refused", [](StationSimulator &s) { s.setFaults({.refuseCommand = "19!getfwver"}); },
+         "Fail to get MCU firmware version.",
+         "Fail to get MCU firmware version. Please update the MCU FW to v3.00 or later."},
+        {"nobody listens",
+         [this](StationSimulator &s) {
+             // A port that was free a moment ago: the connection is refused.
+             QTcpServer probe;
+             ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+             const quint16 closed = probe.serverPort();
+             probe.close();
+             window->setPorts(closed, s.commandPort());
+         },
+         kFailConnect, kFailConnect, 2}, // the socket's own error first
+
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startWith(exampleStation("demo_station.ini"));
+        prompter.records.clear();
+        c.arrange(*simulator);
+        EXPECT_FALSE(connectWindow());
+        ASSERT_EQ(prompter.records.size(), c.boxes);
+        for (const ScriptedPrompter::Record &r : prompter.records)
+            EXPECT_EQ(r.title, "Error");
+        EXPECT_EQ(prompter.records.last().text, c.box);
+        EXPECT_EQ(status(), c.status);
+        EXPECT_TRUE(window->eventLogRows().isEmpty());
+        EXPECT_TRUE(toolbar(MainWindow::TbConnect)->isEnabled());
+        EXPECT_FALSE(toolbar(MainWindow::TbUpload)->isEnabled());
+        EXPECT_FALSE(child("TxtNetID")->isVisible());
+        EXPECT_FALSE(session->modbusLink().isConnected());
+    }
+}
+
+TEST_F(SessionTest, UploadDrawsTheNodeAndOpensTheFirstSlot)
+{
+    ASSERT_TRUE(connectAndUpload());
+
+    EXPECT_EQ(status(), "Upload data from Ondrix-40 finished.");
+    EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 (Online Mode)");
+    EXPECT_EQ(window->findChild<QGroupBox *>("fmeController")->title(), "Ondrix-77");
+    const char *models[] = {"Q-5330A2", "Q-5350", "Q-5310", "Q-5420AU",
+                            "Q-5120",   "Q-5121", "Q-5610", "Q-5121T"};
+    const char *classes[] = {"A\nI", "A\nI", "A\nI", "A\nO", "D\nI", "D\nO", "P\nI", "P\nO"};
+    for (int slot = 0; slot < 8; ++slot) {
+        auto *button = window->findChild<QToolButton *>(QStringLiteral("optSlot_%1").arg(slot));
+        EXPECT_EQ(button->toolTip(), models[slot]) << slot;
+        EXPECT_FALSE(button->icon().isNull()) << slot;
+        auto *label = window->findChild<QLabel *>(QStringLiteral("lblIOMName_%1").arg(slot));
+        EXPECT_TRUE(label->isVisible()) << slot;
+        EXPECT_EQ(label->text().remove(QLatin1Char(' ')), classes[slot]) << slot;
+    }
+    EXPECT_EQ(child<QToolButton>("optMCU_0")->toolTip(), "QCU-XTCP");
+    EXPECT_EQ(child<QToolButton>("optPower_1")->toolTip(), "QPW-R7720");
+    EXPECT_EQ(window->selectedSlot(), 0);
+    EXPECT_EQ(station.CurrentSlot, 0);
+
+    EXPECT_EQ(listView(MonitorTable::AIMapping)->topLevelItemCount(), 16 + 8 + 8);
+    EXPECT_EQ(cell(MonitorTable::AIMapping, 0, 0), "000 [000]");
+    EXPECT_EQ(listView(MonitorTable::MCUSummary)->topLevelItemCount(), 1);
+    EXPECT_EQ(cell(MonitorTable::MCUSummary, 0, 1), "3.00v");
+    // The Real configuration is copied to the Setting configuration.
+    EXPECT_EQ(station.ConfigSetting.Module, station.ConfigReal.Module);
+
+    EXPECT_TRUE(toolbar(MainWindow::TbDownload)->isEnabled());
+    EXPECT_TRUE(action("MonitorEnable")->isEnabled());
+    EXPECT_TRUE(action("mnuMonitorEnable")->isEnabled());
+    EXPECT_TRUE(session->supervisor().isRunning());
+    const QStringList log = window->eventLogRows();
+    EXPECT_TRUE(log.contains("Read all IOM NMT status OK!"));
+    EXPECT_EQ(log.last(), "Upload data from Ondrix-40 finished.");
+}
+
+TEST_F(SessionTest, FailedUploadStillGoesOnlineWithAnEmptyNode)
+{
+    ASSERT_TRUE(connectWindow());
+    SimulatorFaults faults;
+    faults.silentAddress = 0x8100; // the module identifiers never come
+    simulator->setFaults(faults);
+    ASSERT_TRUE(uploadWindow());
+
+    EXPECT_EQ(status(), "Read Initial configuration Error!!!");
+    EXPECT_TRUE(prompter.messageTexts().contains("Response Timeout"));
+    EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 (Online Mode)");
+    EXPECT_EQ(window->selectedSlot(), -1);
+    EXPECT_EQ(listView(MonitorTable::AIMapping)->topLevelItemCount(), 0);
+    EXPECT_TRUE(child<QToolButton>("optSlot_0")->toolTip().isEmpty());
+    EXPECT_TRUE(session->supervisor().isRunning());
+}
+
+TEST_F(SessionTest, MonitoringFillsTheTablesAndSwitchesPictureAndEntry)
+{
+    ASSERT_TRUE(connectAndUpload());
+    QAction *monitor = toolbar(MainWindow::TbMonitor);
+    QAction *entry = action("MonitorEnable");
+
+    monitor->trigger();
+    EXPECT_TRUE(action("mnuMonitorEnable")->isChecked());
+    EXPECT_TRUE(monitor->property("monitorOn").toBool());
+    EXPECT_EQ(entry->text(), "Disable");
+    // The tables show the values of the visit before: two cycles at least.
+    QTRY_VERIFY_WITH_TIMEOUT(!cell(MonitorTable::DIMapping, 0, 4).isEmpty(), 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(!cell(MonitorTable::AIMapping, 0, 4).isEmpty(), 8000);
+    EXPECT_TRUE(cell(MonitorTable::DIMapping, 0, 4) == "ON" || cell(MonitorTable::DIMapping, 0, 4) == "OFF");
+    QTRY_COMPARE_WITH_TIMEOUT(cell(MonitorTable::IOMSummary, 0, 3), QString("OPERATION"), 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(cell(MonitorTable::MCUSummary, 0, 3), QString("Master MCU"), 8000);
+
+    entry->trigger(); // the drop-down entry toggles as the button does
+    EXPECT_FALSE(action("mnuMonitorEnable")->isChecked());
+    EXPECT_FALSE(monitor->property("monitorOn").toBool());
+    EXPECT_EQ(entry->text(), "Enable");
+    EXPECT_FALSE(session->poller().Timer1().isActive());
+}
+
+TEST_F(SessionTest, IntervalEntrySwitchesMonitoringOnButKeepsTheEntryText)
+{
+    ASSERT_TRUE(connectAndUpload());
+    struct Case {
+        const char *answer;
+        const char *message; // nullptr: none
+        int tick;
+    };
+    const Case cases[] = {
+        {"", nullptr, 100},          {"499", "Input data error", 100},
+        {"abc", "Input Error", 100}, {"40000", "Input Error", 100},
+        {"503", nullptr, 100},       {"32767", nullptr, 6553},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.answer);
+        prompter.records.clear();
+        prompter.texts.push_back(QString::fromLatin1(c.answer));
+        const int shown = 5 * session->poller().MonitorTickInterval();
+        action("MonitorTimeInterval")->trigger();
+        ASSERT_FALSE(prompter.records.isEmpty());
+        EXPECT_EQ(prompter.records[0].kind, "input");
+        EXPECT_EQ(prompter.records[0].text, QStringLiteral("Please Input Timer Interval by ms (500 ~ 32767)\n"
+                                                           "Interval = %1 ms")
+                                                .arg(shown));
+        EXPECT_EQ(prompter.messageTexts(), c.message ? QStringList{c.message} : QStringList{});
+        EXPECT_EQ(session->poller().MonitorTickInterval(), c.tick);
+    }
+    EXPECT_TRUE(action("mnuMonitorEnable")->isChecked());
+    EXPECT_TRUE(toolbar(MainWindow::TbMonitor)->property("monitorOn").toBool());
+    EXPECT_EQ(action("MonitorEnable")->text(), "Enable");
+    EXPECT_TRUE(session->poller().isPolling());
+}
+
+TEST_F(SessionTest, DownloadWritesPendingSlotsAndConfirmsThem)
+{
+    ASSERT_TRUE(connectAndUpload());
+    station.ConfigSetting.DownloadPending[4] = kTrue; // the DI module
+    const qsizetype mark = trace.records.size();
+    QSignalSpy done(session.get(), &ShellSession::downloadFinished);
+    toolbar(MainWindow::TbDownload)->trigger();
+    ASSERT_TRUE(!done.isEmpty() || done.wait(10000));
+
+    // Pre-operational, redundancy, break line, operational: four commands.
+    EXPECT_EQ(sentFramesSince(mark).filter(QStringLiteral("01 10 80 00")).size(), 4);
+    const QStringList log = window->eventLogRows();
+    EXPECT_TRUE(log.contains("Write IOM 4 NMT to OP-Mode")) << log.join('|').toStdString();
+    EXPECT_EQ(log.last(), "Download data to Ondrix-40 finished.");
+    EXPECT_EQ(station.ConfigSetting.DownloadPending[4], kFalse);
+    EXPECT_TRUE(session->supervisor().isRunning());
+}
+
+TEST_F(SessionTest, DisconnectClearsEverything)
+{
+    ASSERT_TRUE(connectAndUpload());
+    toolbar(MainWindow::TbMonitor)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!cell(MonitorTable::DIMapping, 0, 4).isEmpty(), 8000);
+
+    toolbar(MainWindow::TbDisconnect)->trigger();
+
+    EXPECT_EQ(status(), "Disconnect with Ondrix-40");
+    EXPECT_TRUE(window->eventLogRows().isEmpty());
+    EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 ");
+    EXPECT_FALSE(session->modbusLink().isConnected());
+    EXPECT_FALSE(session->poller().isPolling());
+    EXPECT_FALSE(session->supervisor().isRunning());
+    for (MonitorTable table : kMappingTables)
+        EXPECT_EQ(listView(table)->topLevelItemCount(), 0);
+    EXPECT_EQ(listView(MonitorTable::IOMSummary)->topLevelItemCount(), 8);
+    EXPECT_TRUE(cell(MonitorTable::IOMSummary, 0, 1).isEmpty());
+    EXPECT_EQ(listView(MonitorTable::MCUSummary)->topLevelItemCount(), 0);
+    for (int slot = 0; slot < 8; ++slot) {
+        EXPECT_TRUE(
+            window->findChild<QToolButton *>(QStringLiteral("optSlot_%1").arg(slot))->icon().isNull());
+        EXPECT_FALSE(window->findChild<QLabel *>(QStringLiteral("lblIOMName_%1").arg(slot))->isVisible());
+    }
+    EXPECT_TRUE(child<QToolButton>("optMCU_0")->toolTip().isEmpty());
+    EXPECT_EQ(window->currentPage()->objectName(), "fmeNoModule");
+    EXPECT_TRUE(toolbar(MainWindow::TbConnect)->isEnabled());
+    for (int position : {MainWindow::TbDisconnect, MainWindow::TbUpload, MainWindow::TbDownload,
+                         MainWindow::TbMonitor, MainWindow::TbTread})
+        EXPECT_FALSE(toolbar(position)->isEnabled()) << position;
+    for (const char *name : {"mnuDisconnect", "mnuMonitor", "mnuTread", "mnuHART", "mnuMonitorEnable"})
+        EXPECT_FALSE(action(name)->isEnabled()) << name;
+    EXPECT_FALSE(action("mnuMonitorEnable")->isChecked());
+    EXPECT_EQ(action("MonitorEnable")->text(), "Enable");
+    EXPECT_FALSE(toolbar(MainWindow::TbMonitor)->property("monitorOn").toBool());
+    EXPECT_FALSE(child("TxtNetID")->isVisible());
+    EXPECT_EQ(station.ConfigReal.Module[0], QString());
+
+    // And the window connects again.
+    ASSERT_TRUE(connectWindow());
+}
+
+TEST_F(SessionTest, DisconnectDuringUploadEndsItWithoutAFollowUp)
+{
+    ASSERT_TRUE(connectWindow());
+    SimulatorFaults faults;
+    faults.delayMs = 50;
+    simulator->setFaults(faults);
+    toolbar(MainWindow::TbUpload)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window->eventLogRows().size() >= 3, 5000);
+    toolbar(MainWindow::TbDisconnect)->trigger();
+
+    QSignalSpy later(session.get(), &ShellSession::uploadFinished);
+    later.wait(800); // nothing of the Upload may arrive after the disconnect
+    EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 ");
+    EXPECT_EQ(station.ConfigReal.MCUVersion, 0);
+    EXPECT_FALSE(session->supervisor().isRunning());
+    EXPECT_EQ(listView(MonitorTable::AIMapping)->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->eventLogRows().isEmpty());
+}
+
+TEST_F(SessionTest, SetNetIdAsksTheControllerAndShowsItsAnswer)
+{
+    ASSERT_TRUE(connectWindow());
+    auto *box = child<QLineEdit>("TxtNetID");
+    box->setText(QStringLiteral("5"));
+    QTest::mouseClick(child<QPushButton>("CmdSetNetID"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(endsWith(status(), " Set Modbus Net ID OK!!"), 3000);
+    EXPECT_EQ(simulator->netId(), 5);
+    EXPECT_EQ(station.ConfigReal.NetID, 5);
+    EXPECT_EQ(box->text(), "5");
+    EXPECT_EQ(window->eventLogRows().last(), status());
+
+    simulator->setFaults({.refuseCommand = "19!setnetid"});
+    box->setText(QStringLiteral("9"));
+    QTest::mouseClick(child<QPushButton>("CmdSetNetID"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(endsWith(status(), " Set Modbus Net ID error!!"), 3000);
+    EXPECT_EQ(box->text(), "5"); // the value in force
+    EXPECT_EQ(simulator->netId(), 5);
+}
+
+TEST_F(SessionTest, ExitAnsweredNoKeepsTheConnectionsYesClosesThem)
+{
+    ASSERT_TRUE(connectAndUpload());
+    prompter.answers.push_back(PromptAnswer::No);
+    toolbar(MainWindow::TbExit)->trigger();
+    EXPECT_EQ(prompter.records.last().text, "Exit Utility Tool?");
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(session->modbusLink().isConnected());
+    EXPECT_TRUE(session->supervisor().isRunning());
+
+    prompter.answers.push_back(PromptAnswer::Yes);
+    action("mnuExit")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(session->modbusLink().isConnected());
+    EXPECT_FALSE(session->supervisor().isRunning());
+}
+
+TEST_F(SessionTest, SavedUploadLoadsOfflineWithoutASlotPage)
+{
+    ASSERT_TRUE(connectAndUpload());
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("station.ini"));
+    prompter.texts.push_back(path);
+    action("mnuSaveSettingAs")->trigger();
+    ASSERT_TRUE(QFile::exists(path));
+
+    // The next run of the program: the file alone reports no module states,
+    // so the lowest slot is selected but shows no page.
+    startWith(exampleStation("demo_station.ini"));
+    prompter.texts.push_back(path);
+    action("mnuLoadSettingFrom")->trigger();
+    EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 (Offline Mode)");
+    EXPECT_EQ(child<QToolButton>("optSlot_3")->toolTip(), "Q-5420AU");
+    EXPECT_FALSE(child<QToolButton>("optSlot_3")->icon().isNull());
+    EXPECT_EQ(window->selectedSlot(), 0);
+    EXPECT_EQ(window->currentPage()->objectName(), QString("fmeNoModule"));
+    EXPECT_EQ(listView(MonitorTable::AOMapping)->topLevelItemCount(), 8);
+    EXPECT_FALSE(toolbar(MainWindow::TbUpload)->isEnabled());
+}
