@@ -15,7 +15,10 @@ namespace ondrix::fw::test
 
 // A tiny Modbus/TCP server on 127.0.0.1 for the exchange's own tests: every
 // whole request is recorded and answered with what `respond` returns, sent
-// as the given pieces with a short gap between them (no pieces: silence).
+// as the given pieces with a short gap between them (no pieces: silence),
+// the first one `answerDelayMs` after the request. A request that arrives
+// while the answer to the one before is still being sent counts as an
+// overlap.
 class FakeModbusServer : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,8 @@ public:
     std::function<QList<QByteArray>(const QByteArray &request)> respond;
     QList<QByteArray> requests;
     bool closeOnRequest = false;
+    int answerDelayMs = 0;
+    int overlaps = 0;
 
     bool start() { return m_server.listen(QHostAddress::LocalHost, 0); }
     quint16 port() const { return m_server.serverPort(); }
@@ -60,6 +65,8 @@ private:
             const QByteArray request = m_buffer.left(size);
             m_buffer.remove(0, size);
             requests.append(request);
+            if (m_answering > 0)
+                ++overlaps;
             emit requestReceived(request);
             if (closeOnRequest) {
                 socket->disconnectFromHost();
@@ -67,10 +74,15 @@ private:
             }
             const QList<QByteArray> pieces = respond ? respond(request) : QList<QByteArray>{};
             QPointer<QTcpSocket> target = socket;
+            if (!pieces.isEmpty())
+                ++m_answering;
             for (int i = 0; i < pieces.size(); ++i) {
-                QTimer::singleShot(5 * i, this, [target, piece = pieces[i]] {
+                const bool last = i + 1 == pieces.size();
+                QTimer::singleShot(answerDelayMs + 5 * i, this, [this, target, last, piece = pieces[i]] {
                     if (target)
                         target->write(piece);
+                    if (last)
+                        --m_answering;
                 });
             }
         }
@@ -79,6 +91,7 @@ private:
     QTcpServer m_server;
     QPointer<QTcpSocket> m_client;
     QByteArray m_buffer;
+    int m_answering = 0;
 };
 
 } // namespace ondrix::fw::test
