@@ -1,0 +1,252 @@
+#include "link/fake_link_socket.h"
+#include "link_rig.h"
+#include "model/catalog.h"
+#include "response_frames.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace ondrix;
+using namespace ondrix::test;
+
+namespace
+{
+
+struct SentRead {
+    int function;
+    int address;
+    int count;
+    bool operator==(const SentRead &) const = default;
+};
+
+SentRead readOf(const QByteArray &frame)
+{
+    auto word = [&](int i) { return int(uint8_t(frame[i])) << 8 | uint8_t(frame[i + 1]); };
+    return {uint8_t(frame[7]), word(8), word(10)};
+}
+
+class MonitorPollerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        rig.modbusSocket.setConnected(true);
+        rig.commandSocket.setConnected(true);
+        rig.commandSocket.setTag("-1");
+    }
+
+    // One module of every class, so every table has rows.
+    void buildFullStation()
+    {
+        NodeConfig &real = rig.station.ConfigReal;
+        const char *models[] = {"Q-5121", "Q-5420AU", "Q-5330A", "Q-5121T", "Q-5610"};
+        for (int s = 0; s < 5; ++s) {
+            real.Module[s] = models[s];
+            real.ModuleExist[s] = kTrue;
+        }
+        real.Module[5] = "Q-5120"; // DI
+        real.ModuleExist[5] = kTrue;
+        real.MCUVersion = 300;
+        SetChannelCounts(rig.station, 0);
+        rig.tables.BuildMappingTables(rig.station, 0);
+    }
+
+    // Runs one tick and waits until it is done.
+    void tick()
+    {
+        QSignalSpy done(&rig.poller, &MonitorPoller::tickFinished);
+        rig.poller.tick();
+        ASSERT_TRUE(done.size() == 1 || done.wait(2000));
+    }
+
+    LinkRig<FakeLinkSocket> rig;
+};
+
+TEST_F(MonitorPollerTest, EmptyTablesSendNothingButTheCycleAdvances)
+{
+    for (const int expected : {1, 2, 3, 4, 5, 6, 7, 0, 1}) {
+        tick();
+        EXPECT_EQ(rig.poller.PollState(), expected);
+    }
+    EXPECT_TRUE(rig.modbusSocket.sent.isEmpty());
+}
+
+TEST_F(MonitorPollerTest, TheCycleSendsOneReadPerTableAndBothStatusReads)
+{
+    buildFullStation();
+    ASSERT_FALSE(rig.tables.table(MonitorTable::DIMapping).isEmpty());
+    // The status blocks are answered; live reads are left unanswered so the
+    // test sees each tick's own request.
+    rig.modbusSocket.onSend = [this](const QByteArray &request) {
+        const SentRead r = readOf(request);
+        QByteArray reply;
+        if (r.address == 0x0240)
+            reply = registerAnswer(1, 4, std::vector<uint16_t>(88, 0x20));
+        else if (r.address == 0x0200)
+            reply = answer("01 04 12 0021 0010 0000 0000 0000 0000 0000 0000 0000");
+        else
+            return;
+        reply.replace(0, 2, request.left(2));
+        QTimer::singleShot(0, &rig.modbusSocket, [this, reply] { rig.modbusSocket.deliver(reply); });
+    };
+    const struct {
+        std::vector<SentRead> reads;
+        QString kind;
+    } expected[] = {
+        {{{2, 0, 256}}, "1"},
+        {{{1, 0, 256}}, "1"},
+        {{{4, 0, 128}}, "1"},
+        {{{3, 0, 128}}, "1"},
+        {{{4, 0x0080, 256}}, "2"},
+        {{{3, 0x0100, 256}}, "2"},
+        {{{4, 0x0240, 88}, {4, 0x0200, 9}}, "0"},
+        {{}, "0"},
+    };
+    for (int state = 0; state < 8; ++state) {
+        SCOPED_TRACE(state);
+        rig.modbus.reset(); // the previous live read is not waited for
+        rig.modbusSocket.sent.clear();
+        tick();
+        std::vector<SentRead> reads;
+        for (const QByteArray &f : rig.modbusSocket.sent)
+            reads.push_back(readOf(f));
+        EXPECT_EQ(reads, expected[state].reads);
+        if (!reads.empty()) {
+            EXPECT_EQ(rig.modbus.tag(), expected[state].kind);
+        }
+    }
+    EXPECT_EQ(rig.poller.PollState(), 0);
+    // The summaries show what the status reads just stored.
+    const TableData &iom = rig.tables.table(MonitorTable::IOMSummary);
+    EXPECT_EQ(iom.cell(0, IomNmtStatusColumn), "OPERATION");
+    EXPECT_EQ(rig.tables.table(MonitorTable::MCUSummary).cell(0, McuStatusColumn), "Slave MCU");
+}
+
+TEST_F(MonitorPollerTest, IntervalEntries)
+{
+    const struct {
+        QString entry;
+        QString message; // empty: none
+        int tick;        // the tick afterwards
+        bool enabled;
+    } rows[] = {
+        {"499", "Input data error", 100, false},
+        {"500", "", 100, true},
+        {"503", "", 100, true},
+        {"32767", "", 6553, true},
+        {"40000", "Input Error", 100, false},
+        {"abc", "Input Error", 100, false},
+        {"", "", 100, false},
+        {QString(), "", 100, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.entry.toStdString());
+        LinkRig<FakeLinkSocket> fresh;
+        QSignalSpy interval(&fresh.poller, &MonitorPoller::intervalChanged);
+        fresh.prompter.texts.push_back(row.entry);
+        fresh.poller.askInterval();
+        ASSERT_EQ(fresh.prompter.records.size(), row.message.isEmpty() ? 1 : 2);
+        EXPECT_EQ(fresh.prompter.records[0].text,
+                  "Please Input Timer Interval by ms (500 ~ 32767)\nInterval = 500 ms");
+        if (!row.message.isEmpty()) {
+            EXPECT_EQ(fresh.prompter.records[1].text, row.message);
+        }
+        EXPECT_EQ(fresh.poller.MonitorTickInterval(), row.tick);
+        EXPECT_EQ(fresh.poller.isMonitoring(), row.enabled);
+        EXPECT_EQ(fresh.poller.Timer1().isActive(), row.enabled);
+        EXPECT_EQ(interval.size(), row.enabled ? 1 : 0);
+        if (row.enabled) {
+            EXPECT_EQ(fresh.poller.Timer1().interval(), row.tick);
+        }
+    }
+}
+
+// Setting an interval switches monitoring on even without a connection;
+// the first tick then finds none and disconnects.
+TEST_F(MonitorPollerTest, AnIntervalWithoutAConnectionEndsInADisconnect)
+{
+    rig.modbusSocket.setConnected(false);
+    QSignalSpy disconnected(&rig.connection, &ControllerConnection::disconnected);
+    rig.prompter.texts.push_back("500");
+    rig.poller.askInterval();
+    EXPECT_TRUE(rig.poller.isMonitoring());
+    ASSERT_TRUE(disconnected.wait(2000));
+    EXPECT_FALSE(rig.poller.isMonitoring());
+    EXPECT_FALSE(rig.poller.Timer1().isActive());
+    EXPECT_TRUE(rig.modbusSocket.sent.isEmpty());
+}
+
+TEST_F(MonitorPollerTest, TogglingNeedsAConnectionAndKeepsTheCycleState)
+{
+    rig.modbusSocket.setConnected(false);
+    rig.poller.toggleMonitoring();
+    EXPECT_FALSE(rig.poller.isMonitoring());
+    EXPECT_FALSE(rig.poller.Timer1().isActive());
+
+    rig.modbusSocket.setConnected(true);
+    rig.poller.toggleMonitoring();
+    EXPECT_TRUE(rig.poller.isMonitoring());
+    EXPECT_EQ(rig.poller.monitorState().dropDownText, "Disable");
+    QSignalSpy ticks(&rig.poller, &MonitorPoller::tickFinished);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 3; }, 3000));
+    rig.poller.toggleMonitoring();
+    EXPECT_FALSE(rig.poller.Timer1().isActive());
+    EXPECT_EQ(rig.poller.monitorState().dropDownText, "Enable");
+    const int reached = rig.poller.PollState();
+    EXPECT_NE(reached, 0);
+    rig.poller.toggleMonitoring();
+    ticks.clear();
+    ASSERT_TRUE(ticks.wait(2000));
+    EXPECT_EQ(ticks[0][0].toInt(), reached);
+    rig.poller.toggleMonitoring();
+}
+
+class LinkSupervisorTest : public MonitorPollerTest
+{
+};
+
+// While monitoring is off the supervision reads the MCU status; an
+// unanswered name query leaves the Tag at "Controller", and later ticks ask
+// no more but still watch both sockets.
+TEST_F(LinkSupervisorTest, StatusReadNameQueryAndSocketWatch)
+{
+    QStringList commands;
+    rig.commandSocket.onSend = [&](const QByteArray &text) { commands << QString::fromLatin1(text); };
+    rig.modbusSocket.onSend = [this](const QByteArray &request) {
+        QByteArray reply = answer("01 04 12 0020 0010 0000 0000 0000 0000 0000 0000 0000");
+        reply.replace(0, 2, request.left(2));
+        QTimer::singleShot(0, &rig.modbusSocket, [this, reply] { rig.modbusSocket.deliver(reply); });
+    };
+    QSignalSpy ticks(&rig.supervisor, &LinkSupervisor::tickFinished);
+    rig.supervisor.tick();
+    ASSERT_TRUE(ticks.wait(1000));
+    EXPECT_EQ(rig.station.ConfigReal.MCUStatus, 32);
+    ASSERT_EQ(rig.modbusSocket.sent.size(), 1);
+    EXPECT_EQ(readOf(rig.modbusSocket.sent[0]), (SentRead{4, 0x0200, 9}));
+    EXPECT_EQ(commands, QStringList{"19!controller"});
+    EXPECT_EQ(rig.command.tag(), "Controller");
+
+    rig.supervisor.tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() == 2; }, 1000));
+    EXPECT_EQ(commands.size(), 1);
+
+    // Monitoring on: no status read of its own.
+    rig.poller.toggleMonitoring();
+    rig.poller.Timer1().stop();
+    rig.poller.Timer1().start(60000);
+    rig.supervisor.tick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() == 3; }, 1000));
+    EXPECT_EQ(rig.modbusSocket.sent.size(), 2);
+
+    rig.commandSocket.setConnected(false);
+    QSignalSpy disconnected(&rig.connection, &ControllerConnection::disconnected);
+    rig.supervisor.start();
+    rig.supervisor.tick();
+    EXPECT_TRUE(disconnected.size() == 1 || disconnected.wait(1000));
+    EXPECT_FALSE(rig.supervisor.isRunning());
+    EXPECT_FALSE(rig.poller.isMonitoring());
+}
+
+} // namespace
