@@ -1,8 +1,10 @@
 #include "app/command_line_options.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
-namespace {
+namespace
+{
 
 std::optional<uint16_t> portNumber(const QString &text)
 {

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // What the command line of Ondrix-40 asks for.
 struct CommandLineOptions {

@@ -4,15 +4,18 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-namespace ondrix {
+namespace ondrix
+{
 
-namespace {
+namespace
+{
 const char *const kDemoStationFile = "demo_station.ini";
 }
 
 std::optional<ReadyPorts> parseReadyLine(const QString &line)
 {
-    static const QRegularExpression pattern(QStringLiteral("^ready modbus=(\\d{1,5}) command=(\\d{1,5})\\s*$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^ready modbus=(\\d{1,5}) command=(\\d{1,5})\\s*$"));
     const QRegularExpressionMatch match = pattern.match(line);
     if (!match.hasMatch())
         return std::nullopt;

@@ -8,13 +8,15 @@
 #include <cstdint>
 #include <optional>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // The station simulator of the demo as a child process on free loopback
 // ports. ready() comes once its "ready modbus=P command=Q" line was read;
 // failed() when it cannot start, ends before that line, or stays silent for
 // the start limit. The process is ended with this object.
-class DemoSimulator : public QObject {
+class DemoSimulator : public QObject
+{
     Q_OBJECT
 public:
     explicit DemoSimulator(QObject *parent = nullptr);

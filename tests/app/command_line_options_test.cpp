@@ -1,0 +1,43 @@
+#include "app/command_line_options.h"
+
+#include <gtest/gtest.h>
+
+using namespace ondrix;
+
+TEST(CommandLineOptions, StepsImplyTheStepsBeforeThem)
+{
+    const ParsedCommandLine monitor = parseCommandLine({"--monitor", "--screenshot", "out.png"});
+    ASSERT_TRUE(monitor.error.isEmpty());
+    EXPECT_TRUE(monitor.options.connect && monitor.options.upload && monitor.options.monitor);
+    EXPECT_EQ(monitor.options.screenshot, "out.png");
+    EXPECT_EQ(monitor.options.screenshotDelayMs, 3000);
+
+    const ParsedCommandLine upload =
+        parseCommandLine({"--upload", "--page", "EventLog", "--host", " 10.0.0.2 "});
+    ASSERT_TRUE(upload.error.isEmpty());
+    EXPECT_TRUE(upload.options.connect && upload.options.upload);
+    EXPECT_FALSE(upload.options.monitor);
+    EXPECT_EQ(upload.options.page, "EventLog");
+    EXPECT_EQ(upload.options.host, "10.0.0.2");
+
+    const ParsedCommandLine ports = parseCommandLine({"--modbus-port", "1502", "--command-port", "65535"});
+    EXPECT_EQ(ports.options.modbusPort, 1502);
+    EXPECT_EQ(ports.options.commandPort, 65535);
+}
+
+TEST(CommandLineOptions, BadArgumentsAreRefusedWithAReason)
+{
+    const QStringList bad[] = {
+        {"--modbus-port", "0"},
+        {"--command-port", "65536"},
+        {"--modbus-port"},
+        {"--page", "Summary"},
+        {"--screenshot"},
+        {"--screenshot-delay", "-1"},
+        {"--screenshot-delay", "x"},
+        {"--host", ""},
+        {"--frobnicate"},
+    };
+    for (const QStringList &arguments : bad)
+        EXPECT_FALSE(parseCommandLine(arguments).error.isEmpty()) << arguments.join(' ').toStdString();
+}

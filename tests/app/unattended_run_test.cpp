@@ -1,0 +1,104 @@
+#include "app/unattended_run.h"
+#include "model/station.h"
+#include "shell/main_window.h"
+#include "shell/shell_session.h"
+#include "sim/station_simulator.h"
+#include "support/scripted_prompter.h"
+
+#include <QAction>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace ondrix;
+
+namespace
+{
+
+class UnattendedRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator.start()) << simulator.errorString().toStdString();
+        window.setProgramFolder(QStringLiteral(ONDRIX_SOURCE_DIR "/src/app/pictures"));
+        window.setControllerHost(QStringLiteral("127.0.0.1"));
+        window.setPorts(simulator.modbusPort(), simulator.commandPort());
+        window.show();
+    }
+
+    // Runs the steps and returns the exit code, -1 when the run never ended.
+    int run(CommandLineOptions options)
+    {
+        UnattendedRun unattended(window, session, options);
+        QSignalSpy finished(&unattended, &UnattendedRun::finished);
+        unattended.controllerReady();
+        unattended.windowShown();
+        if (finished.isEmpty() && !finished.wait(30000))
+            return -1;
+        return finished.at(0).at(0).toInt();
+    }
+
+    StationSimulator simulator{QStringLiteral(ONDRIX_SOURCE_DIR "/examples/demo_station.ini")};
+    Station station;
+    test::ScriptedPrompter prompter;
+    MainWindow window{station, prompter};
+    ShellSession session{window};
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(UnattendedRunTest, ConnectsUploadsMonitorsAndStoresThePicture)
+{
+    CommandLineOptions options;
+    options.connect = options.upload = options.monitor = true;
+    options.screenshot = dir.filePath(QStringLiteral("shots/main_window.png"));
+    options.screenshotDelayMs = 1500;
+    ASSERT_EQ(run(options), UnattendedRun::kExitPictureTaken);
+
+    EXPECT_TRUE(window.windowTitle().endsWith("(Online Mode)"));
+    EXPECT_TRUE(window.action(QStringLiteral("mnuMonitorEnable"))->isChecked());
+    EXPECT_EQ(window.currentPage()->objectName(), "fmeIOMMapping");
+    const QImage picture(options.screenshot);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), window.grab().size());
+    // The picture is the last thing: the links are closed after it.
+    EXPECT_FALSE(session.modbusLink().isConnected());
+    EXPECT_TRUE(prompter.records.isEmpty());
+}
+
+TEST_F(UnattendedRunTest, AFailedStepStillStoresThePictureButSaysSo)
+{
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 closed = probe.serverPort();
+    probe.close();
+    window.setPorts(closed, simulator.commandPort());
+
+    CommandLineOptions options;
+    options.connect = options.upload = true;
+    options.page = QStringLiteral("EventLog");
+    options.screenshot = dir.filePath(QStringLiteral("failed.png"));
+    options.screenshotDelayMs = 0;
+    EXPECT_EQ(run(options), UnattendedRun::kExitStepFailed);
+    EXPECT_FALSE(QImage(options.screenshot).isNull());
+    EXPECT_EQ(window.currentPage()->objectName(), "fmeEventLog");
+    EXPECT_TRUE(prompter.messageTexts().contains("Fail to connect with Ondrix-40"));
+}
+
+TEST_F(UnattendedRunTest, WaitsForTheControllerAndTheWindow)
+{
+    CommandLineOptions options;
+    options.connect = true;
+    UnattendedRun unattended(window, session, options);
+    QSignalSpy connected(&session, &ShellSession::connectFinished);
+    unattended.windowShown();
+    EXPECT_FALSE(connected.wait(300)); // the demo station is not up yet
+    unattended.controllerReady();
+    ASSERT_TRUE(connected.wait(10000));
+    EXPECT_TRUE(connected.at(0).at(0).toBool());
+}
