@@ -61,6 +61,9 @@ int main(int argc, char **argv)
         const int slot = parser.value(slotOption).toInt(&slotOk);
         if (!parser.isSet(hostOption) || !parser.isSet(fileOption) || !slotOk || slot < 0 || slot > 7)
             return usageError(QStringLiteral("--batch needs --host, --slot 0..7 and --file."));
+        // The wait windows are the only windows of a batch run: the closing
+        // of one must not end the program with exit code 0.
+        QApplication::setQuitOnLastWindowClosed(false);
         BatchUpgrade batch({parser.value(hostOption), quint16(port), slot, parser.value(fileOption),
                             parser.value(keyOption)});
         QObject::connect(
