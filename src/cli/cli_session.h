@@ -19,11 +19,13 @@
 #include <QTextStream>
 #include <QTimer>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // One run of ondrix40-cli: connect, the command, disconnect. Everything runs
 // on the event loop; done() carries the exit code.
-class CliSession : public QObject {
+class CliSession : public QObject
+{
     Q_OBJECT
 public:
     CliSession(const CliOptions &options, QTextStream &out, QTextStream &err, QObject *parent = nullptr);

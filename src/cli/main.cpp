@@ -1,5 +1,6 @@
 #include "cli/cli_options.h"
 #include "cli/cli_session.h"
+#include "cli/console_event_dispatcher.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -12,6 +13,7 @@ using namespace ondrix;
 
 int main(int argc, char **argv)
 {
+    selectConsoleEventDispatcher();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -37,8 +39,8 @@ int main(int argc, char **argv)
     }
 
     CliSession session(options, out, err);
-    QObject::connect(&session, &CliSession::done, &app, [&app](int code) { app.exit(code); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &session, &CliSession::done, &app, [&app](int code) { app.exit(code); }, Qt::QueuedConnection);
     QTimer::singleShot(0, &session, &CliSession::start);
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "cli/stderr_report_sink.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
 void StderrReportSink::showStatus(const QString &text)
 {
@@ -21,13 +22,14 @@ void StderrReportSink::appendLog(const QString &text)
     m_statusPrinted = false;
 }
 
-PromptAnswer StderrPrompter::message(const QString &title, const QString &text, PromptIcon, PromptButtons buttons)
+PromptAnswer StderrPrompter::message(const QString &title, const QString &text, PromptIcon,
+                                     PromptButtons buttons)
 {
     ++m_messages;
     m_err << title << ": " << text << '\n';
     m_err.flush();
     return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? PromptAnswer::Yes
-                                                                                  : PromptAnswer::Ok;
+                                                                                    : PromptAnswer::Ok;
 }
 
 std::optional<QString> StderrPrompter::input(const QString &, const QString &, const QString &)

@@ -5,11 +5,13 @@
 
 #include <QTextStream>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // Status and event-log texts on stderr, one per line. A text that goes to
 // both the status line and the event log is printed once.
-class StderrReportSink : public ReportSink {
+class StderrReportSink : public ReportSink
+{
 public:
     explicit StderrReportSink(QTextStream &err) : m_err(err) {}
     void showStatus(const QString &text) override;
@@ -23,14 +25,18 @@ private:
 
 // Message boxes as "TITLE: text" lines on stderr; questions are answered
 // Yes (or Ok), dialogs are cancelled: nothing waits for a person.
-class StderrPrompter : public Prompter {
+class StderrPrompter : public Prompter
+{
 public:
     explicit StderrPrompter(QTextStream &err) : m_err(err) {}
     PromptAnswer message(const QString &title, const QString &text, PromptIcon icon,
                          PromptButtons buttons = PromptButtons::Ok) override;
-    std::optional<QString> input(const QString &title, const QString &prompt, const QString &defaultText) override;
-    std::optional<QString> openFile(const QString &title, const QString &filter, const QString &initialPath) override;
-    std::optional<QString> saveFile(const QString &title, const QString &filter, const QString &initialPath) override;
+    std::optional<QString> input(const QString &title, const QString &prompt,
+                                 const QString &defaultText) override;
+    std::optional<QString> openFile(const QString &title, const QString &filter,
+                                    const QString &initialPath) override;
+    std::optional<QString> saveFile(const QString &title, const QString &filter,
+                                    const QString &initialPath) override;
     std::optional<uint32_t> chooseColor(uint32_t initial) override;
 
     int messageCount() const { return m_messages; }

@@ -1,6 +1,7 @@
 #include "cli/trace_file.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
 bool TraceFile::open(const QString &path)
 {

@@ -5,11 +5,13 @@
 #include <QFile>
 #include <QObject>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // Appends every frame sent and received on both channels to a file, one line
 // per frame, and tells when a frame arrived.
-class TraceFile : public QObject, public TrafficTrace {
+class TraceFile : public QObject, public TrafficTrace
+{
     Q_OBJECT
 public:
     explicit TraceFile(QObject *parent = nullptr) : QObject(parent) {}

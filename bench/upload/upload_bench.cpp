@@ -1,0 +1,338 @@
+// Times a full Upload of the demo station against the simulator program and,
+// side by side in the same run, the same register reads sent by libmodbus,
+// a plain blocking Modbus client: the difference is what our sequence adds
+// on top of the wire (the step runner, the link's answer matching, the
+// dispatcher, the reports). Then times a Download of every slot.
+#include "cli/console_event_dispatcher.h"
+#include "link/command_channel.h"
+#include "link/controller_connection.h"
+#include "link/modbus_link.h"
+#include "link/step_runner.h"
+#include "link/tcp_link_socket.h"
+#include "link/traffic_trace.h"
+#include "model/prompter.h"
+#include "model/record_operations.h"
+#include "model/report_sink.h"
+#include "monitor/mapping_tables.h"
+#include "transfer/download_sequence.h"
+#include "transfer/transfer_timers.h"
+#include "transfer/upload_sequence.h"
+
+#include <modbus.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+using namespace ondrix;
+
+namespace
+{
+
+constexpr double kTargetRatio = 1.3;
+constexpr int kDefaultRepetitions = 41;
+// Bound of every wait of the benchmark itself.
+constexpr int kRunLimitMs = 30000;
+
+class QuietSink : public ReportSink
+{
+public:
+    void showStatus(const QString &) override {}
+    void appendLog(const QString &) override {}
+};
+
+class CountingPrompter : public Prompter
+{
+public:
+    int messages = 0;
+    QString last;
+    PromptAnswer message(const QString &, const QString &text, PromptIcon, PromptButtons) override
+    {
+        ++messages;
+        last = text;
+        return PromptAnswer::Ok;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<uint32_t> chooseColor(uint32_t) override { return {}; }
+};
+
+class NoTimers : public TransferTimers
+{
+public:
+    void stopMonitor() override {}
+    void startMonitor() override {}
+    void stopSupervision() override {}
+    void startSupervision() override {}
+};
+
+// The register reads of an Upload, taken from the frames it sent.
+struct Read {
+    int function = 0;
+    int address = 0;
+    int count = 0;
+};
+
+std::vector<Read> readsOf(const RecordingTrafficTrace &trace)
+{
+    std::vector<Read> reads;
+    for (const TraceRecord &r : trace.records) {
+        if (r.direction != TraceDirection::Sent || r.channel != TraceChannel::Modbus || r.bytes.size() != 12)
+            continue;
+        const auto b = [&](int i) { return int(uint8_t(r.bytes[i])); };
+        reads.push_back({b(7), b(8) << 8 | b(9), b(10) << 8 | b(11)});
+    }
+    return reads;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// Runs the event loop until `finished` fires or the bound passes; the
+// benchmark's own driver, not product code.
+template <typename Sender, typename Signal> bool waitFor(Sender *sender, Signal signal)
+{
+    QEventLoop loop;
+    QObject::connect(sender, signal, &loop, [&loop] { loop.exit(0); });
+    QTimer::singleShot(kRunLimitMs, &loop, [&loop] { loop.exit(1); });
+    return loop.exec() == 0;
+}
+
+// The simulator program on free loopback ports.
+class SimProcess
+{
+public:
+    explicit SimProcess(const QString &station)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        // The simulator runs the same way whatever dispatcher we choose.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_NO_GLIB"));
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(ONDRIX_BIN_DIR "/ondrix40-sim"),
+                        {QStringLiteral("--station"), station, QStringLiteral("--static"),
+                         QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
+                         QStringLiteral("--modbus-port"), QStringLiteral("0"),
+                         QStringLiteral("--command-port"), QStringLiteral("0")});
+        if (!m_process.waitForStarted(5000))
+            return;
+        while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
+            if (!m_process.waitForReadyRead(10000))
+                break;
+        const auto match = QRegularExpression(QStringLiteral("^ready modbus=(\\d+) command=(\\d+)"))
+                               .match(QString::fromLatin1(m_process.readLine()));
+        if (match.hasMatch()) {
+            modbusPort = static_cast<quint16>(match.captured(1).toUInt());
+            commandPort = static_cast<quint16>(match.captured(2).toUInt());
+        }
+    }
+    ~SimProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    quint16 modbusPort = 0;
+    quint16 commandPort = 0;
+
+private:
+    QProcess m_process;
+};
+
+// For --flush-writes: hands each request to the kernel at once instead of
+// on the next pass of the event loop, to show what that pass costs.
+class FlushingSocket : public TcpLinkSocket
+{
+public:
+    bool flushWrites = false;
+    bool send(const QByteArray &bytes) override
+    {
+        const bool ok = TcpLinkSocket::send(bytes);
+        if (ok && flushWrites)
+            tcp().flush();
+        return ok;
+    }
+};
+
+// The tool's core, connected.
+struct Core {
+    Station station;
+    MappingTables tables;
+    QuietSink sink;
+    CountingPrompter prompter;
+    NoTimers timers;
+    RecordingTrafficTrace trace;
+    FlushingSocket modbusSocket;
+    TcpLinkSocket commandSocket;
+    ModbusLink link{modbusSocket, station, tables.liveValues(), prompter};
+    CommandChannel command{commandSocket, station, prompter};
+    StepRunner runner{link, command, sink, prompter};
+    ControllerConnection connection{link, command, runner, station, tables, sink, prompter};
+    UploadSequence upload{station, link, runner, sink, prompter};
+    DownloadSequence download{station, link, runner, timers, sink, prompter};
+
+    bool connect(quint16 modbusPort, quint16 commandPort)
+    {
+        bool ok = false;
+        QObject::connect(&connection, &ControllerConnection::connectFinished, &connection,
+                         [&ok](bool result) { ok = result; });
+        if (!connection.Connect(QStringLiteral("127.0.0.1"), modbusPort, commandPort))
+            return false;
+        return waitFor(&connection, &ControllerConnection::connectFinished) && ok;
+    }
+
+    // Milliseconds of one Upload; nullopt when it failed.
+    std::optional<double> timeUpload()
+    {
+        QElapsedTimer clock;
+        clock.start();
+        if (!upload.ReadStationConfiguration(0) || !waitFor(&upload, &UploadSequence::finished))
+            return std::nullopt;
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        return upload.result().ok() ? std::optional<double>(ms) : std::nullopt;
+    }
+
+    std::optional<double> timeDownload()
+    {
+        SetConfig_RealToSetting(station, 0);
+        for (int s = 0; s < kUsedSlots; ++s)
+            station.ConfigSetting.DownloadPending[s] = station.ConfigSetting.ModuleExist[s];
+        QElapsedTimer clock;
+        clock.start();
+        if (!download.WriteStationConfiguration(0) || !waitFor(&download, &DownloadSequence::finished))
+            return std::nullopt;
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        return download.result().ok() ? std::optional<double>(ms) : std::nullopt;
+    }
+};
+
+// Milliseconds of the same reads sent by libmodbus over its own connection.
+std::optional<double> timeLibmodbus(modbus_t *ctx, const std::vector<Read> &reads)
+{
+    uint16_t registers[256];
+    QElapsedTimer clock;
+    clock.start();
+    for (const Read &r : reads) {
+        const int got = r.function == 4 ? modbus_read_input_registers(ctx, r.address, r.count, registers)
+                                        : modbus_read_registers(ctx, r.address, r.count, registers);
+        if (got != r.count)
+            return std::nullopt;
+    }
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The event loop of ondrix40-cli, unless --glib asks for the GLib one
+    // (the default of a Qt program, and of the window).
+    const bool glib =
+        std::any_of(argv + 1, argv + argc, [](const char *a) { return qstrcmp(a, "--glib") == 0; });
+    if (!glib)
+        selectConsoleEventDispatcher();
+    QCoreApplication app(argc, argv);
+    int repetitions = kDefaultRepetitions;
+    const QStringList args = app.arguments();
+    if (const qsizetype i = args.indexOf(QStringLiteral("--repetitions")); i > 0 && i + 1 < args.size())
+        repetitions = std::clamp(args[i + 1].toInt(), 1, 1000);
+    const bool flushWrites = args.contains(QStringLiteral("--flush-writes"));
+
+    const QString station = QStringLiteral(ONDRIX_SOURCE_DIR "/examples/demo_station.ini");
+    SimProcess sim(station);
+    if (sim.modbusPort == 0) {
+        std::fprintf(stderr, "the simulator did not start\n");
+        return 2;
+    }
+
+    Core core;
+    core.modbusSocket.flushWrites = flushWrites;
+    if (!core.connect(sim.modbusPort, sim.commandPort)) {
+        std::fprintf(stderr, "cannot connect to the simulator\n");
+        return 2;
+    }
+    const uint8_t unit = uint8_t(core.station.ConfigReal.NetID & 0xFF);
+
+    modbus_t *ctx = modbus_new_tcp("127.0.0.1", sim.modbusPort);
+    if (!ctx || modbus_set_slave(ctx, unit) != 0 || modbus_connect(ctx) != 0) {
+        std::fprintf(stderr, "libmodbus cannot connect: %s\n", modbus_strerror(errno));
+        if (ctx)
+            modbus_free(ctx);
+        return 2;
+    }
+    modbus_set_response_timeout(ctx, 1, 0);
+
+    // Warm-up, which also gives the reads the Upload sends.
+    core.link.setTrace(&core.trace);
+    if (!core.timeUpload()) {
+        std::fprintf(stderr, "the Upload failed: %s\n", qPrintable(core.prompter.last));
+        return 2;
+    }
+    core.link.setTrace(nullptr);
+    const std::vector<Read> reads = readsOf(core.trace);
+    if (!timeLibmodbus(ctx, reads)) {
+        std::fprintf(stderr, "libmodbus read failed: %s\n", modbus_strerror(errno));
+        return 2;
+    }
+
+    std::vector<double> ours, theirs, ratios, downloads;
+    for (int i = 0; i < repetitions; ++i) {
+        // Alternate which goes first so that neither profits from the order.
+        std::optional<double> a, b;
+        if (i % 2 == 0) {
+            a = core.timeUpload();
+            b = timeLibmodbus(ctx, reads);
+        } else {
+            b = timeLibmodbus(ctx, reads);
+            a = core.timeUpload();
+        }
+        if (!a || !b) {
+            std::fprintf(stderr, "repetition %d failed\n", i + 1);
+            return 2;
+        }
+        ours.push_back(*a);
+        theirs.push_back(*b);
+        ratios.push_back(*a / *b);
+    }
+    for (int i = 0; i < std::max(3, repetitions / 3); ++i) {
+        const auto ms = core.timeDownload();
+        if (!ms) {
+            std::fprintf(stderr, "the Download failed: %s\n", qPrintable(core.prompter.last));
+            return 2;
+        }
+        downloads.push_back(*ms);
+    }
+    modbus_close(ctx);
+    modbus_free(ctx);
+    core.connection.Disconnect();
+
+    const double ratio = median(ratios);
+    std::printf("Upload of demo_station.ini: %zu reads, %d repetitions (medians); %s event loop%s\n",
+                reads.size(), repetitions, glib ? "GLib" : "Qt's own", flushWrites ? ", writes flushed" : "");
+    std::printf("  ondrix Upload      %8.3f ms  (%.1f us per read)\n", median(ours),
+                1000 * median(ours) / double(reads.size()));
+    std::printf("  libmodbus reads    %8.3f ms  (%.1f us per read)\n", median(theirs),
+                1000 * median(theirs) / double(reads.size()));
+    std::printf("  ratio              %8.2f  (median of the paired ratios; target <= %.2f)\n", ratio,
+                kTargetRatio);
+    std::printf("Download of every slot: %zu runs, median %.3f ms\n", downloads.size(), median(downloads));
+    if (ratio > kTargetRatio) {
+        std::printf("over target\n");
+        return 1;
+    }
+    return 0;
+}
