@@ -1,0 +1,159 @@
+#include "cli/cli_options.h"
+#include "cli/stderr_report_sink.h"
+
+#include <gtest/gtest.h>
+
+namespace ondrix
+{
+namespace
+{
+
+CliOptions parsed(const QStringList &args)
+{
+    const CliParseResult r = parseCliArguments(args);
+    EXPECT_TRUE(r.options.has_value()) << r.error.toStdString();
+    return r.options.value_or(CliOptions{});
+}
+
+TEST(CliOptions, ConnectionOptionsAndDefaults)
+{
+    const CliOptions defaults = parsed({"info"});
+    EXPECT_EQ(defaults.command, CliCommand::Info);
+    EXPECT_EQ(defaults.host, QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(defaults.modbusPort, 502);
+    EXPECT_EQ(defaults.commandPort, 10000);
+    EXPECT_TRUE(defaults.traceFile.isEmpty());
+
+    const CliOptions o = parsed({"--host", "127.0.0.2", "--modbus-port", "1502", "--command-port", "0x2711",
+                                 "--trace", "t.txt", "info"});
+    EXPECT_EQ(o.host, QStringLiteral("127.0.0.2"));
+    EXPECT_EQ(o.modbusPort, 1502);
+    EXPECT_EQ(o.commandPort, 10001);
+    EXPECT_EQ(o.traceFile, QStringLiteral("t.txt"));
+}
+
+TEST(CliOptions, Commands)
+{
+    const CliOptions upload = parsed({"upload", "-o", "out.ini"});
+    EXPECT_EQ(upload.command, CliCommand::Upload);
+    EXPECT_EQ(upload.file, QStringLiteral("out.ini"));
+
+    const CliOptions download = parsed({"download", "in.ini"});
+    EXPECT_EQ(download.command, CliCommand::Download);
+    EXPECT_EQ(download.file, QStringLiteral("in.ini"));
+
+    EXPECT_EQ(parsed({"poll"}).cycles, 1);
+    EXPECT_EQ(parsed({"poll", "--cycles", "7"}).cycles, 7);
+
+    const CliOptions on = parsed({"write-do", "255", "on"});
+    EXPECT_EQ(on.command, CliCommand::WriteDo);
+    EXPECT_EQ(on.address, 255);
+    EXPECT_TRUE(on.on);
+    EXPECT_FALSE(parsed({"write-do", "0x10", "off"}).on);
+    EXPECT_EQ(parsed({"write-do", "0x10", "off"}).address, 16);
+
+    // The range code is decimal or 0x hex.
+    const CliOptions ao = parsed({"write-ao", "127", "-2.5", "0x31"});
+    EXPECT_EQ(ao.command, CliCommand::WriteAo);
+    EXPECT_EQ(ao.address, 127);
+    EXPECT_FLOAT_EQ(ao.value, -2.5f);
+    EXPECT_EQ(ao.rangeCode, 0x31);
+    EXPECT_EQ(parsed({"write-ao", "0", "4", "49"}).rangeCode, 49);
+    EXPECT_EQ(parsed({"write-ao", "0", "4", "256"}).rangeCode, 256);
+
+    EXPECT_EQ(parsed({"export-summary", "s.txt"}).file, QStringLiteral("s.txt"));
+    EXPECT_EQ(parsed({"--help"}).command, CliCommand::Help);
+    EXPECT_EQ(parsed({"--modbus-port", "5020", "poll", "--help"}).command, CliCommand::Help);
+}
+
+TEST(CliOptions, UsageErrors)
+{
+    const QStringList cases[] = {
+        {},
+        {"--modbus-port", "5020"},
+        {"--host"},
+        {"--host", "", "info"},
+        {"--modbus-port", "0", "info"},
+        {"--modbus-port", "65536", "info"},
+        {"--command-port", "x", "info"},
+        {"--trace", "", "info"},
+        {"--verbose", "info"},
+        {"nonsense"},
+        {"info", "extra"},
+        {"upload"},
+        {"upload", "out.ini"},
+        {"upload", "-o", ""},
+        {"upload", "-o", "a.ini", "b.ini"},
+        {"download"},
+        {"download", "a.ini", "b.ini"},
+        {"poll", "--cycles"},
+        {"poll", "--cycles", "0"},
+        {"poll", "--cycles", "10001"},
+        {"poll", "3"},
+        {"write-do", "256", "on"},
+        {"write-do", "-1", "on"},
+        {"write-do", "1", "ON"},
+        {"write-do", "1"},
+        {"write-ao", "128", "1", "0x31"},
+        {"write-ao", "1", "nan", "0x31"},
+        {"write-ao", "1", "inf", "0x31"},
+        {"write-ao", "1", "1", "257"},
+        {"write-ao", "1", "1", "0x"},
+        {"write-ao", "1", "1"},
+        {"export-summary"},
+    };
+    for (const QStringList &args : cases) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const CliParseResult r = parseCliArguments(args);
+        EXPECT_FALSE(r.options.has_value());
+        EXPECT_FALSE(r.error.isEmpty());
+    }
+}
+
+TEST(CliUsage, NamesEveryCommandAndTheExitCodes)
+{
+    const QString usage = cliUsageText();
+    for (const char *word :
+         {"info", "upload -o FILE", "download FILE", "poll [--cycles N]", "write-do ADDRESS on|off",
+          "write-ao ADDRESS VALUE RANGECODE", "export-summary FILE", "--host H", "--modbus-port N",
+          "--command-port N", "--trace FILE", "--help"})
+        EXPECT_TRUE(usage.contains(QLatin1String(word))) << word;
+    EXPECT_TRUE(usage.startsWith(QStringLiteral("Usage: ondrix40-cli ")));
+}
+
+// The event log repeats most status texts; the console shows each text once,
+// in order, and message boxes with their title.
+TEST(StderrReport, EachTextOnceInOrderAndBoxesWithTheirTitle)
+{
+    QString text;
+    QTextStream err(&text);
+    StderrReportSink sink(err);
+    StderrPrompter prompter(err);
+
+    sink.showStatus("Read MCU name OK!");
+    sink.appendLog("Read MCU name OK!");
+    sink.showStatus("Read IOM 0 high alarm limit OK!"); // status only
+    sink.showStatus("Read IOM2 configuration Error!!!");
+    sink.appendLog("Read IOM2 configuration Error!!!");
+    prompter.message("Message", "Response Timeout", PromptIcon::Critical);
+    sink.appendLog("Connected"); // log only
+    sink.showStatus("Again");
+    sink.appendLog("Again");
+    sink.appendLog("Again"); // a second log row of the same text is a second line
+
+    EXPECT_EQ(text, QStringLiteral("Read MCU name OK!\n"
+                                   "Read IOM 0 high alarm limit OK!\n"
+                                   "Read IOM2 configuration Error!!!\n"
+                                   "Message: Response Timeout\n"
+                                   "Connected\n"
+                                   "Again\n"
+                                   "Again\n"));
+    EXPECT_EQ(prompter.messageCount(), 1);
+    // Nothing waits for a person: questions are answered, dialogs cancelled.
+    EXPECT_EQ(prompter.message("Tool Operation", "Go on?", PromptIcon::Question, PromptButtons::YesNo),
+              PromptAnswer::Yes);
+    EXPECT_FALSE(prompter.openFile("Open", "*.ini|*.ini", "").has_value());
+}
+
+} // namespace
+} // namespace ondrix
