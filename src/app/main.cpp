@@ -48,8 +48,7 @@ int main(int argc, char **argv)
                              window.setControllerHost(QStringLiteral("127.0.0.1"));
                              window.setPorts(modbusPort, commandPort);
                              window.reportSink().showStatus(
-                                 QStringLiteral("Demo station ready on 127.0.0.1 (Modbus port %1, command "
-                                                "port %2). Press Connect.")
+                                 QStringLiteral("Demo station on 127.0.0.1, ports %1/%2")
                                      .arg(modbusPort)
                                      .arg(commandPort));
                              unattended.controllerReady();

@@ -20,12 +20,13 @@ using MainWindowTest = WindowTest;
 TEST_F(MainWindowTest, EveryNamedControlExists)
 {
     const QStringList names = {
-        "Toolbar", "txtStatus", "fmeController", "fmeController_8000E", "TxtCtlIP", "LblNetID", "TxtNetID",
-        "CmdSetNetID", "ComboNODE", "lbCurrentModule", "fme8000E", "fmeIOMMapping", "fmeEventLog",
-        "fmeCAIConf", "fmeCAISConf", "fmeCAOConf", "fmeDigitalOut", "fmePIIOMConf", "fmePOIOMConf",
-        "fmeIOMPoolConf", "fmeNoModule", "lvwEventLog", "cmdEventLogSave", "cmdEventLogClear", "sstExport",
-        "CmdSaveSummary", "lvwDIMapping", "lvwDOMapping", "lvwAIMapping", "lvwAOMapping", "lvwPIMapping",
-        "lvwPOMapping", "lvwIOMSummary", "lvwMCUSummary"};
+        "Toolbar",        "txtStatus",     "fmeController",   "fmeController_8000E", "TxtCtlIP",
+        "LblNetID",       "TxtNetID",      "CmdSetNetID",     "ComboNODE",           "lbCurrentModule",
+        "fme8000E",       "fmeIOMMapping", "fmeEventLog",     "fmeCAIConf",          "fmeCAISConf",
+        "fmeCAOConf",     "fmeDigitalOut", "fmePIIOMConf",    "fmePOIOMConf",        "fmeIOMPoolConf",
+        "fmeNoModule",    "lvwEventLog",   "cmdEventLogSave", "cmdEventLogClear",    "sstExport",
+        "CmdSaveSummary", "lvwDIMapping",  "lvwDOMapping",    "lvwAIMapping",        "lvwAOMapping",
+        "lvwPIMapping",   "lvwPOMapping",  "lvwIOMSummary",   "lvwMCUSummary"};
     for (const QString &name : names)
         child(name);
     for (int i = 0; i < 8; ++i) {
@@ -43,9 +44,9 @@ TEST_F(MainWindowTest, EveryNamedControlExists)
 TEST_F(MainWindowTest, ConfigurationFramesCarryTheirCaptions)
 {
     const std::pair<QString, QString> frames[] = {
-        {"fmeCAIConf", "Configuration (AI)"},         {"fmeCAISConf", "Configuration (TC/RTD)"},
-        {"fmeCAOConf", "Configuration (AO)"},         {"fmeDigitalOut", "Configuration  (DO)"},
-        {"fmePIIOMConf", "Configuration (PI)"},       {"fmePOIOMConf", "Configuration (PO)"},
+        {"fmeCAIConf", "Configuration (AI)"},           {"fmeCAISConf", "Configuration (TC/RTD)"},
+        {"fmeCAOConf", "Configuration (AO)"},           {"fmeDigitalOut", "Configuration  (DO)"},
+        {"fmePIIOMConf", "Configuration (PI)"},         {"fmePOIOMConf", "Configuration (PO)"},
         {"fmeIOMPoolConf", "Common IOM Configuration"},
     };
     for (const auto &[name, caption] : frames) {
@@ -65,12 +66,13 @@ TEST_F(MainWindowTest, ToolbarPositionsKeysTooltipsAndStartStates)
         const char *tooltip;
     };
     const Position positions[] = {
-        {1, "Connect", true, ""},   {2, "Disconnect", false, ""}, {3, "Upload", false, ""},
-        {4, "Download", false, ""}, {5, nullptr, true, ""},       {6, "Monitor", false, ""},
-        {7, nullptr, true, ""},     {8, "Tread", false, ""},      {9, nullptr, true, ""},
-        {10, "Load", true, "Load configuration file (*.ini)"},    {11, nullptr, true, ""},
-        {12, "Save", true, "Save configuration file (*.ini)"},    {13, nullptr, true, ""},
-        {14, "Exit", true, ""},
+        {1, "Connect", true, ""}, {2, "Disconnect", false, ""},
+        {3, "Upload", false, ""}, {4, "Download", false, ""},
+        {5, nullptr, true, ""},   {6, "Monitor", false, ""},
+        {7, nullptr, true, ""},   {8, "Tread", false, ""},
+        {9, nullptr, true, ""},   {10, "Load", true, "Load configuration file (*.ini)"},
+        {11, nullptr, true, ""},  {12, "Save", true, "Save configuration file (*.ini)"},
+        {13, nullptr, true, ""},  {14, "Exit", true, ""},
     };
     for (const Position &p : positions) {
         QAction *a = window->toolbarAction(p.position);
@@ -182,10 +184,8 @@ TEST_F(MainWindowTest, PageSwitchChecksTheItemOfThePageOnTop)
     };
     const Step steps[] = {
         {"mnuMappingTable", false, "fmeEventLog"}, // clicking the checked item switches away
-        {"mnuMappingTable", true, "fmeIOMMapping"},
-        {"mnuEventLog", false, "fmeEventLog"},
-        {"mnuEventLog", true, "fmeIOMMapping"},
-        {"mnuMappingTable", false, "fmeEventLog"},
+        {"mnuMappingTable", true, "fmeIOMMapping"}, {"mnuEventLog", false, "fmeEventLog"},
+        {"mnuEventLog", true, "fmeIOMMapping"},     {"mnuMappingTable", false, "fmeEventLog"},
         {"mnuEventLog", true, "fmeIOMMapping"},
     };
     for (const Step &s : steps) {
@@ -336,9 +336,8 @@ TEST_F(MainWindowTest, SlotClickOpensAPageOnlyForARunningModule)
     real.ModuleExist[2] = kTrue;
     window->RefreshControllerPicture(0);
 
-    const std::pair<int16_t, const char *> cases[] = {{0, "fmeNoModule"}, {32, "fmeCAOConf"},
-                                                      {16, "fmeCAOConf"}, {8, "fmeNoModule"},
-                                                      {64, "fmeCAOConf"}};
+    const std::pair<int16_t, const char *> cases[] = {
+        {0, "fmeNoModule"}, {32, "fmeCAOConf"}, {16, "fmeCAOConf"}, {8, "fmeNoModule"}, {64, "fmeCAOConf"}};
     for (const auto &[nmt, page] : cases) {
         real.NMTState[2] = nmt;
         window->selectSlot(2);
@@ -371,16 +370,29 @@ TEST_F(MainWindowTest, AddressBoxesFilterKeysAndNetIdFallsBackToOne)
 {
     auto *ip = child<QLineEdit>("TxtCtlIP");
     ip->clear();
-    QTest::keyClicks(ip, "12a.3-4");
+    QTest::keyClicks(ip, "12a.3-4 ,");
     EXPECT_EQ(ip->text(), "12.34");
+    // Editing keys are not typing: they pass.
+    QTest::keyClick(ip, Qt::Key_Backspace);
+    QTest::keyClick(ip, Qt::Key_Left);
+    QTest::keyClick(ip, Qt::Key_Delete);
+    QTest::keyClick(ip, Qt::Key_9);
+    EXPECT_EQ(ip->text(), "12.9");
 
     window->applyCommandStates();
     window->commandState().connectSucceeded();
     window->applyCommandStates();
     window->show();
     auto *netId = child<QLineEdit>("TxtNetID");
-    for (const auto &[typed, kept] : std::initializer_list<std::pair<const char *, const char *>>{
-             {"0", "1"}, {"248", "1"}, {"", "1"}, {"247", "247"}}) {
+    for (const auto &[typed, kept] :
+         std::initializer_list<std::pair<const char *, const char *>>{{"0", "1"},
+                                                                      {"248", "1"},
+                                                                      {"", "1"},
+                                                                      {"0.5", "1"},
+                                                                      {"abc", "1"},
+                                                                      {"247", "247"},
+                                                                      {"12", "12"},
+                                                                      {"246.9", "246.9"}}) {
         netId->setFocus();
         netId->setText(typed);
         QFocusEvent out(QEvent::FocusOut);
