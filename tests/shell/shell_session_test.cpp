@@ -350,3 +350,38 @@ TEST_F(SessionTest, SavedUploadLoadsOfflineWithoutASlotPage)
     EXPECT_EQ(listView(MonitorTable::AOMapping)->topLevelItemCount(), 8);
     EXPECT_FALSE(toolbar(MainWindow::TbUpload)->isEnabled());
 }
+
+TEST_F(SessionTest, DisconnectDuringDownloadLeavesTheTimersStopped)
+{
+    ASSERT_TRUE(connectAndUpload());
+    for (int slot = 0; slot < 8; ++slot)
+        station.ConfigSetting.DownloadPending[size_t(slot)] = kTrue;
+    SimulatorFaults faults;
+    faults.delayMs = 50;
+    simulator->setFaults(faults);
+    toolbar(MainWindow::TbDownload)->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window->eventLogRows().filter("Write IOM").size() >= 2, 5000);
+    toolbar(MainWindow::TbDisconnect)->trigger();
+
+    QSignalSpy later(session.get(), &ShellSession::downloadFinished);
+    later.wait(800); // nothing of the Download may arrive after the disconnect
+    EXPECT_TRUE(window->eventLogRows().isEmpty());
+    EXPECT_EQ(status(), "Disconnect with Ondrix-40");
+    EXPECT_FALSE(session->supervisor().isRunning());
+    EXPECT_FALSE(session->poller().isPolling());
+    EXPECT_EQ(station.ConfigSetting.DownloadPending[7], kFalse); // reset with the model
+}
+
+TEST_F(SessionTest, ADroppedControllerTakesTheWindowOffline)
+{
+    ASSERT_TRUE(connectAndUpload());
+    SimulatorFaults faults;
+    faults.dropAfter = 1; // the next answer is the last of this connection
+    simulator->setFaults(faults);
+    // The link supervision notices within a few of its 500 ms ticks.
+    QTRY_VERIFY_WITH_TIMEOUT(toolbar(MainWindow::TbConnect)->isEnabled(), 5000);
+    EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 ");
+    EXPECT_FALSE(toolbar(MainWindow::TbUpload)->isEnabled());
+    EXPECT_FALSE(session->modbusLink().isConnected());
+    EXPECT_TRUE(child<QToolButton>("optSlot_0")->icon().isNull());
+}
