@@ -171,7 +171,8 @@ QString cliUsageText()
         "  --help                        show this text\n"
         "\n"
         "Status and event-log texts go to stderr. Exit codes: 0 success, 1 usage error,\n"
-        "2 connection failure, 3 a transfer step failed.\n");
+        "2 connection failure, 3 a transfer step failed or an output write was refused\n"
+        "or not answered.\n");
 }
 
 } // namespace ondrix

@@ -32,7 +32,11 @@ CliSession::CliSession(const CliOptions &options, QTextStream &out, QTextStream 
       m_downloadCommand(m_download, [this] { m_tables.BuildMappingTables(m_station, 0); })
 {
     m_echoWait.setSingleShot(true);
-    connect(&m_echoWait, &QTimer::timeout, this, [this] { finish(kExitSuccess); });
+    connect(&m_echoWait, &QTimer::timeout, this, [this] {
+        m_err << "ondrix40-cli: no answer to the write within " << kEchoWaitMs << " ms\n";
+        m_err.flush();
+        finish(kExitTransfer);
+    });
     connect(&m_connection, &ControllerConnection::connectFinished, this, &CliSession::onConnected);
     connect(&m_uploadCommand, &UploadCommand::finished, this, &CliSession::onUploadFinished);
     connect(&m_downloadCommand, &DownloadCommand::finished, this, &CliSession::onDownloadFinished);
@@ -123,14 +127,27 @@ void CliSession::writeOutput()
             return;
         }
     }
-    // The write is not waited for by the tool; the program waits (bounded)
-    // for the echo so that the frame has left before the connection closes.
-    connect(&m_trace, &TraceFile::received, this, [this](TraceChannel channel) {
-        if (channel == TraceChannel::Modbus && m_echoWait.isActive()) {
-            m_echoWait.stop();
-            finish(kExitSuccess);
-        }
-    });
+    // The tool does not wait for the answer of an output write; a script
+    // needs to know whether the write arrived, so the program waits (bounded)
+    // for the controller's echo, which also keeps the connection open until
+    // the frame has left.
+    const int function = m_options.command == CliCommand::WriteDo ? 5 : 6;
+    connect(&m_trace, &TraceFile::received, this,
+            [this, function](TraceChannel channel, const QByteArray &frame) {
+                if (channel != TraceChannel::Modbus || !m_echoWait.isActive() || frame.size() < 8 ||
+                    (uint8_t(frame[7]) & 0x7F) != function)
+                    return;
+                m_echoWait.stop();
+                if (uint8_t(frame[7]) & 0x80) {
+                    const int code = frame.size() > 8 ? uint8_t(frame[8]) : 0;
+                    m_err << "ondrix40-cli: the controller refused the write (exception code " << code
+                          << ")\n";
+                    m_err.flush();
+                    finish(kExitTransfer);
+                    return;
+                }
+                finish(kExitSuccess);
+            });
     m_link.setTrace(&m_trace);
     m_echoWait.start(kEchoWaitMs);
 }

@@ -3,7 +3,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
-namespace ondrix {
+namespace ondrix
+{
 
 void selectConsoleEventDispatcher()
 {

@@ -19,7 +19,7 @@ void TraceFile::record(const TraceRecord &r)
         m_file.flush();
     }
     if (r.direction == TraceDirection::Received)
-        emit received(r.channel);
+        emit received(r.channel, r.bytes);
 }
 
 } // namespace ondrix

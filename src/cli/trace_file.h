@@ -9,7 +9,7 @@ namespace ondrix
 {
 
 // Appends every frame sent and received on both channels to a file, one line
-// per frame, and tells when a frame arrived.
+// per frame, and passes on every frame that arrived.
 class TraceFile : public QObject, public TrafficTrace
 {
     Q_OBJECT
@@ -21,7 +21,7 @@ public:
     void record(const TraceRecord &record) override;
 
 signals:
-    void received(ondrix::TraceChannel channel);
+    void received(ondrix::TraceChannel channel, const QByteArray &frame);
 
 private:
     QFile m_file;

@@ -216,6 +216,45 @@ TEST_F(CliSystemTest, TraceAppendsEveryFrameOfBothChannels)
         << modbusSent[0].toStdString();
 }
 
+struct WriteCase {
+    const char *name;
+    QStringList simOptions;
+    QStringList command;
+    int exitCode;
+    const char *errLine; // a line on stderr, or empty
+};
+
+// An output write is confirmed by the controller's echo: a refused or
+// unanswered write is not reported as done.
+TEST_F(CliSystemTest, OutputWriteOutcomes)
+{
+    const WriteCase cases[] = {
+        {"coil echoed", {}, {"write-do", "161", "on"}, 0, ""},
+        {"register echoed", {}, {"write-ao", "49", "12", "0x31"}, 0, ""},
+        {"coil refused",
+         {"--error-address", "161"},
+         {"write-do", "161", "on"},
+         3,
+         "ondrix40-cli: the controller refused the write (exception code 4)"},
+        {"register not answered",
+         {"--silent-address", "49"},
+         {"write-ao", "49", "12", "0x31"},
+         3,
+         "ondrix40-cli: no answer to the write within 500 ms"},
+    };
+    for (const WriteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProcess sim(QStringList{"--station", exampleStation("demo_station.ini"), "--static"} +
+                       c.simOptions);
+        ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+        const CliRun run = runCli(withPorts(sim, c.command));
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        if (*c.errLine) {
+            EXPECT_TRUE(run.errLines().contains(QLatin1String(c.errLine))) << run.err.toStdString();
+        }
+    }
+}
+
 struct ExitCase {
     const char *name;
     QStringList arguments;
