@@ -136,11 +136,15 @@ void ShellSession::download()
 void ShellSession::toggleMonitoring()
 {
     m_poller.toggleMonitoring();
+    // A checkable menu item flips its own mark when chosen; a toggle that
+    // changed nothing (no connection) must not leave it flipped.
+    applyStates();
 }
 
 void ShellSession::askMonitorInterval()
 {
     m_poller.askInterval();
+    applyStates();
 }
 
 void ShellSession::onMonitorStateChanged(const MonitorState &state)

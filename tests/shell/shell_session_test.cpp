@@ -385,3 +385,15 @@ TEST_F(SessionTest, ADroppedControllerTakesTheWindowOffline)
     EXPECT_FALSE(session->modbusLink().isConnected());
     EXPECT_TRUE(child<QToolButton>("optSlot_0")->icon().isNull());
 }
+
+TEST_F(SessionTest, EnableWithoutAConnectionLeavesTheMarkOff)
+{
+    ASSERT_TRUE(connectAndUpload());
+    session->closeLinks(); // the link is gone before anything noticed it
+    QAction *enable = action("mnuMonitorEnable");
+    ASSERT_TRUE(enable->isEnabled());
+    enable->trigger();
+    EXPECT_FALSE(enable->isChecked());
+    EXPECT_FALSE(toolbar(MainWindow::TbMonitor)->property("monitorOn").toBool());
+    EXPECT_FALSE(session->poller().isPolling());
+}
