@@ -27,9 +27,11 @@ void LinkSupervisor::stop()
     m_stopped = true;
     m_timer.stop();
     if (m_tickRunning) {
-        // A wait under way ends here; its request is given up.
-        if (m_wait.isWaiting() && m_modbus.isBusy())
+        // A status wait under way ends here; its request is given up. The
+        // name query's wait holds no Modbus request of ours.
+        if (m_holdingStatus)
             m_modbus.release();
+        m_holdingStatus = false;
         m_wait.cancel();
         m_tickRunning = false;
     }
@@ -47,9 +49,11 @@ void LinkSupervisor::tick()
     m_tickRunning = true;
     if (!m_poller.isPolling() && !m_modbus.isBusy() &&
         m_modbus.send(readRequest(4, 0x0200, 9), RequestKind::McuStatus, kStatusWaitMs, true)) {
+        m_holdingStatus = true;
         m_wait.start(
             m_modbus.socket(), [](const QString &tag) { return tagNumber(tag) == 0; }, kStatusWaitMs,
             [this](bool) {
+                m_holdingStatus = false;
                 m_modbus.release();
                 queryName();
             });

@@ -52,6 +52,8 @@ private:
     QTimer m_timer;
     TagWait m_wait;
     bool m_tickRunning = false;
+    // The MCU status request of this tick is in flight and held by us.
+    bool m_holdingStatus = false;
     bool m_stopped = true;
 };
 

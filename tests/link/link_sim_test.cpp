@@ -204,6 +204,14 @@ struct BlockRow {
 TEST_F(LinkSimTest, EveryRegisterMapBlockDecodesAsTheControllerEncodes)
 {
     ASSERT_TRUE(connectNow());
+    // A finished HART reply as the controller keeps it: status, error code,
+    // length, two unused registers, then the data two bytes per register
+    // with the first byte in the low half.
+    auto &reply = simulator->station().replyBlock[6];
+    reply[0] = 0x0102;
+    reply[2] = 3;
+    reply[5] = 0xBBAA;
+    reply[6] = 0xDDCC;
     const BlockRow rows[] = {
         {"MCU names", 0x8000, 2, 0x8000, [](auto &t, auto &c) { EXPECT_EQ(t.MCU, c.MCU); }},
         {"power names", 0x8010, 2, 0x8010, [](auto &t, auto &c) { EXPECT_EQ(t.Power, c.Power); }},
@@ -279,6 +287,16 @@ TEST_F(LinkSimTest, EveryRegisterMapBlockDecodesAsTheControllerEncodes)
              EXPECT_EQ(t.CJCValue[7], -250);
          }},
         {"break-line bits", 0x8717, 2, 0x8717, [](auto &t, auto &) { EXPECT_EQ(t.CHBreakLineMode[7], 0x00A5F00F); }},
+        {"HART reply of slot 6", 0x1A00, 256, RequestKind::HartReply0 + 6,
+         [](auto &t, auto &) {
+             EXPECT_EQ(t.HartReply[6].ProcessStatus, 0x0102);
+             EXPECT_EQ(t.HartReply[6].DataLength, 3);
+             // Back in the order the module sent them.
+             EXPECT_EQ(t.HartReply[6].Data[0], 0xAA);
+             EXPECT_EQ(t.HartReply[6].Data[1], 0xBB);
+             EXPECT_EQ(t.HartReply[6].Data[2], 0xCC);
+             EXPECT_EQ(t.HartReply[6].Data[3], 0xDD);
+         }},
         {"module status", 0x0240, 88, RequestKind::IomStatus,
          [](auto &t, auto &) {
              EXPECT_EQ(t.NMTState[0], 32);

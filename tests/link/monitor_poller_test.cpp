@@ -250,3 +250,23 @@ TEST_F(LinkSupervisorTest, StatusReadNameQueryAndSocketWatch)
 }
 
 } // namespace
+
+namespace
+{
+
+// Stopping the supervision during its name query (a Download starting)
+// leaves the request another sender holds in flight.
+TEST_F(LinkSupervisorTest, StoppingDuringTheNameQueryLeavesAnotherSendersRequest)
+{
+    ASSERT_TRUE(rig.modbus.send(readRequest(4, 0x8000, 2), 0x8000, 500, true));
+    rig.supervisor.start();
+    rig.supervisor.tick();
+    EXPECT_EQ(rig.command.tag(), "Controller");
+    EXPECT_EQ(rig.modbusSocket.sent.size(), 1);
+    rig.supervisor.stop();
+    EXPECT_TRUE(rig.modbus.isBusy());
+    EXPECT_EQ(rig.modbus.tag(), "32768");
+    EXPECT_FALSE(rig.supervisor.isRunning());
+}
+
+} // namespace
