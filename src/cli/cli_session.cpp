@@ -38,6 +38,15 @@ CliSession::CliSession(const CliOptions &options, QTextStream &out, QTextStream 
         finish(kExitTransfer);
     });
     connect(&m_connection, &ControllerConnection::connectFinished, this, &CliSession::onConnected);
+    // A connection the controller closes (or a socket error) ends the run:
+    // nothing that waits for the link, such as the monitor cycles, would
+    // ever finish.
+    connect(&m_connection, &ControllerConnection::disconnected, this, [this] {
+        if (m_finished)
+            return;
+        m_finished = true;
+        emit done(kExitConnection);
+    });
     connect(&m_uploadCommand, &UploadCommand::finished, this, &CliSession::onUploadFinished);
     connect(&m_downloadCommand, &DownloadCommand::finished, this, &CliSession::onDownloadFinished);
     connect(&m_poller, &MonitorPoller::tickFinished, this, &CliSession::onTickFinished);

@@ -303,12 +303,36 @@ TEST_F(CliSystemTest, ConnectionFailureExitsWithTwo)
         << run.err.toStdString();
 }
 
-TEST_F(CliSystemTest, ControllerThatIsNotSupportedExitsWithTwo)
+struct LostCase {
+    const char *name;
+    QStringList simOptions;
+    QStringList command;
+};
+
+// A controller that is not supported, or that closes the connection while
+// the program waits for it, ends the run with 2 instead of leaving it hanging.
+TEST_F(CliSystemTest, LostConnectionExitsWithTwo)
 {
-    SimProcess sim({"--refuse", "getnetid", "--static"});
-    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
-    const CliRun run = runCli(withPorts(sim, {"info"}));
-    EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    const LostCase cases[] = {
+        {"net ID refused", {"--refuse", "getnetid"}, {"info"}},
+        // The Upload of the demo station takes 52 requests.
+        {"closed during the monitor cycles", {"--drop-after", "55"}, {"poll", "--cycles", "3"}},
+        {"closed during the summary's cycle", {"--drop-after", "55"}, {"export-summary", "OUT"}},
+        {"closed during the Upload", {"--drop-after", "20"}, {"upload", "-o", "OUT"}},
+        {"closed during the Download", {"--drop-after", "20"}, {"download", "DEMO"}},
+    };
+    for (const LostCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProcess sim(QStringList{"--station", exampleStation("demo_station.ini"), "--static"} +
+                       c.simOptions);
+        ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+        // DEMO: the station file, OUT: a file in the test's folder.
+        QStringList command = c.command;
+        command.replaceInStrings(QStringLiteral("DEMO"), exampleStation("demo_station.ini"));
+        command.replaceInStrings(QStringLiteral("OUT"), path("out"));
+        const CliRun run = runCli(withPorts(sim, command), 20000);
+        EXPECT_EQ(run.exitCode, 2) << run.err.toStdString();
+    }
 }
 
 // A failed step is reported but the transfer runs to its end: the file is
