@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
-namespace ondrix {
-namespace {
+namespace ondrix
+{
+namespace
+{
 
-class DownloadPlanTest : public ::testing::Test {
+class DownloadPlanTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
@@ -18,8 +21,8 @@ protected:
         NodeConfig &setting = station.ConfigSetting;
         station.ConfigReal.NetID = 1;
         setting.MCUVersion = 301;
-        const char *models[kUsedSlots] = {"Q-5120", "", "Q-5121", "Q-5330A", "Q-5420A", "Q-5610", "Q-5310",
-                                          "Q-5121T"};
+        const char *models[kUsedSlots] = {"Q-5120",  "",       "Q-5121", "Q-5330A",
+                                          "Q-5420A", "Q-5610", "Q-5310", "Q-5121T"};
         for (int s = 0; s < kUsedSlots; ++s) {
             setting.Module[s] = QString::fromLatin1(models[s]);
             setting.ModuleExist[s] = setting.Module[s].isEmpty() ? kFalse : kTrue;
@@ -96,10 +99,10 @@ TEST_F(DownloadPlanTest, PendingDigitalInputSlotGetsFourRequestsAndIsConfirmed)
         EXPECT_EQ(s.request.address, 0x8000);
         EXPECT_EQ(s.kind, std::optional<int32_t>(0x8000));
     }
-    EXPECT_EQ(sink.statuses, (QStringList{"Write IOM 0 NMT to PreOp-Mode", "Write IOM 0 redundancy status",
-                                          "Write IOM 0 terminal line detect function OK!",
-                                          "Write IOM 0 NMT to OP-Mode", "Write IOM 0 configuration OK!",
-                                          "Download data to Ondrix-40 finished."}));
+    EXPECT_EQ(sink.statuses,
+              (QStringList{"Write IOM 0 NMT to PreOp-Mode", "Write IOM 0 redundancy status",
+                           "Write IOM 0 terminal line detect function OK!", "Write IOM 0 NMT to OP-Mode",
+                           "Write IOM 0 configuration OK!", "Download data to Ondrix-40 finished."}));
     // The slot's confirmation shows in the status line only.
     EXPECT_FALSE(sink.logs.contains("Write IOM 0 configuration OK!"));
     EXPECT_EQ(sink.logs.size(), 5);
@@ -192,9 +195,11 @@ TEST_F(DownloadPlanTest, SlotCommandsComeFromTheSettingWhenTheSlotsTurnComes)
         return WaitOutcome::Stored;
     };
     run();
-    for (const auto &s : driver.sent)
-        if (s.request.values.at(0) == 48)
+    for (const auto &s : driver.sent) {
+        if (s.request.values.at(0) == 48) {
             EXPECT_EQ(s.request.values.at(3), 3);
+        }
+    }
 }
 
 struct FrameCase {
@@ -223,7 +228,21 @@ TEST_F(DownloadPlanTest, FramesByteForByte)
     setting.PowerOnValue[4][1] = -2;
     setting.CHBreakLineMode[6] = static_cast<int32_t>(0xAB12CDEFu);
     setting.PI_FilterInterval[5] = 100000;
-    markPending({2, 3, 4, 5, 6});
+    setting.PowerOnValueMode[2][0] = 1;
+    setting.SafeValueMode[2][0] = 2;
+    setting.PowerOnValueMode[4][0] = 2;
+    setting.SafeValueMode[4][0] = 1;
+    setting.PowerOnValueMode[4][1] = 0;
+    setting.SafeValueMode[4][1] = 3;
+    setting.Pi_LPFMode[5] = 1;
+    setting.Pi_EdgeTrig[5] = 0x00030002;
+    setting.Module[1] = QStringLiteral("Q-5350");
+    setting.ModuleExist[1] = kTrue;
+    setting.AIChannel[1] = 1;
+    setting.AIDigitalFilterMode[1] = 2;
+    setting.AIFilterAux[1] = 0x0100;
+    setting.TransformerSetting[1] = 7;
+    markPending({1, 2, 3, 4, 5, 6});
     run();
     const FrameCase cases[] = {
         {"pre-operational", "Q-5121", 1, "00 00 00 00 00 0D 0B 10 80 00 00 03 06 00 01 00 02 00 01"},
@@ -236,6 +255,13 @@ TEST_F(DownloadPlanTest, FramesByteForByte)
          "00 00 00 00 00 13 0B 10 80 00 00 06 0C 00 30 00 04 00 00 00 02 0A 0B FF FE"},
         {"32-bit value", "Q-5610", 97, "00 00 00 00 00 0F 0B 10 80 00 00 04 08 00 61 00 05 00 01 86 A0"},
         {"break-line bits", "Q-5310", 81, "00 00 00 00 00 0F 0B 10 80 00 00 04 08 00 51 00 06 00 12 CD EF"},
+        {"mode-byte pair", "Q-5121", 33, "00 00 00 00 00 0D 0B 10 80 00 00 03 06 00 21 00 02 01 02"},
+        {"mode-byte pair per channel", "Q-5420A", 50,
+         "00 00 00 00 00 13 0B 10 80 00 00 06 0C 00 32 00 04 00 00 00 02 02 01 00 03"},
+        {"three values", "Q-5350", 82,
+         "00 00 00 00 00 11 0B 10 80 00 00 05 0A 00 52 00 01 00 02 01 00 00 07"},
+        {"mode, 0 and the low word", "Q-5610", 98,
+         "00 00 00 00 00 11 0B 10 80 00 00 05 0A 00 62 00 05 00 01 00 00 00 02"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
