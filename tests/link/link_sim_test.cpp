@@ -158,9 +158,9 @@ TEST_F(LinkSimTest, FirmwareVersionDecides)
         simulator->setFirmwareVersion(version);
         rig.prompter.records.clear();
         EXPECT_EQ(connectNow(), version >= 200);
-        EXPECT_EQ(rig.sink.statuses.last().endsWith(version >= 200 ? " Successfully connect with Ondrix-40."
-                                                                   : "Fail to connect with Ondrix-40"),
-                  true);
+        const QString expected =
+            version >= 200 ? " Successfully connect with Ondrix-40." : "Fail to connect with Ondrix-40";
+        EXPECT_TRUE(rig.sink.statuses.last().endsWith(expected)) << rig.sink.statuses.last().toStdString();
         rig.connection.Disconnect();
     }
 }

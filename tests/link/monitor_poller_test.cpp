@@ -1,4 +1,5 @@
 #include "link/fake_link_socket.h"
+#include "link/output_writes.h"
 #include "link_rig.h"
 #include "model/catalog.h"
 #include "response_frames.h"
@@ -267,6 +268,35 @@ TEST_F(LinkSupervisorTest, StoppingDuringTheNameQueryLeavesAnotherSendersRequest
     EXPECT_TRUE(rig.modbus.isBusy());
     EXPECT_EQ(rig.modbus.tag(), "32768");
     EXPECT_FALSE(rig.supervisor.isRunning());
+}
+
+} // namespace
+
+namespace
+{
+
+// The echo of an output write arrives between two ticks: it turns the idle
+// Tag into "-1", and the next poll writes its own kind and is stored.
+TEST_F(MonitorPollerTest, TheEchoOfAWriteDoesNotDisturbTheNextPoll)
+{
+    buildFullStation();
+    rig.poller.setPollState(1); // the DO table
+    ModbusSetDOValue(rig.modbus, 34, 255);
+    const QByteArray write = rig.modbusSocket.sent.last();
+    rig.modbusSocket.deliver(write);
+    EXPECT_EQ(rig.modbus.tag(), "-1");
+
+    tick();
+    EXPECT_EQ(rig.modbus.tag(), "1");
+    EXPECT_EQ(readOf(rig.modbusSocket.sent.last()), (SentRead{1, 0, 256}));
+    QByteArray coils(32, '\0');
+    coils[4] = '\x04'; // address 34
+    QByteArray reply = bitAnswer(1, 1, coils);
+    reply.replace(0, 2, rig.modbusSocket.sent.last().left(2));
+    rig.modbusSocket.deliver(reply);
+    EXPECT_EQ(rig.modbus.tag(), "0");
+    EXPECT_EQ(rig.tables.liveValues().DoLiveState[34], kTrue);
+    EXPECT_TRUE(rig.prompter.records.isEmpty());
 }
 
 } // namespace
