@@ -96,6 +96,29 @@ std::vector<Read> readsOf(const RecordingTrafficTrace &trace)
     return reads;
 }
 
+// When each Modbus frame passed the link, for the split of a request's time
+// into the round trip (request handed to the socket until its answer is
+// taken) and the turnaround (answer taken until the next request is handed
+// over: decoding, reporting, deciding and the step runner's hand-over).
+class TimedTrace : public TrafficTrace
+{
+public:
+    TimedTrace() { m_clock.start(); }
+    struct Mark {
+        TraceDirection direction;
+        qint64 ns;
+    };
+    std::vector<Mark> marks;
+    void record(const TraceRecord &r) override
+    {
+        if (r.channel == TraceChannel::Modbus)
+            marks.push_back({r.direction, m_clock.nsecsElapsed()});
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -316,6 +339,19 @@ int main(int argc, char **argv)
         }
         downloads.push_back(*ms);
     }
+    TimedTrace timed;
+    core.link.setTrace(&timed);
+    std::vector<double> roundTrips, turnarounds;
+    for (int i = 0; i < 5; ++i) {
+        timed.marks.clear();
+        if (!core.timeUpload())
+            return 2;
+        for (size_t k = 1; k < timed.marks.size(); ++k) {
+            const double us = double(timed.marks[k].ns - timed.marks[k - 1].ns) / 1e3;
+            (timed.marks[k].direction == TraceDirection::Received ? roundTrips : turnarounds).push_back(us);
+        }
+    }
+    core.link.setTrace(nullptr);
     modbus_close(ctx);
     modbus_free(ctx);
     core.connection.Disconnect();
@@ -327,6 +363,8 @@ int main(int argc, char **argv)
                 1000 * median(ours) / double(reads.size()));
     std::printf("  libmodbus reads    %8.3f ms  (%.1f us per read)\n", median(theirs),
                 1000 * median(theirs) / double(reads.size()));
+    std::printf("  of which: round trip %.1f us, turnaround %.1f us per read (medians)\n", median(roundTrips),
+                median(turnarounds));
     std::printf("  ratio              %8.2f  (median of the paired ratios; target <= %.2f)\n", ratio,
                 kTargetRatio);
     std::printf("Download of every slot: %zu runs, median %.3f ms\n", downloads.size(), median(downloads));
