@@ -87,20 +87,23 @@ void ControllerConnection::onPlanFinished(const PlanResult &result)
         emit connectFinished(true);
         return;
     }
-    if (result.aborted) {
-        // A Disconnect ended the connect (a socket error, a dropped socket):
-        // its reset and texts come first, the connect's failure last.
-        if (m_inDisconnect)
-            m_failAfterDisconnect = true;
-        else
-            failConnect(kFailConnect, {});
+    if (result.aborted && m_inDisconnect) {
+        // A Disconnect ended the connect (a socket error): its reset and
+        // texts come first, the connect's failure last.
+        m_failAfterDisconnect = true;
         return;
     }
+    // A socket that closed under a wait ends the step early with the
+    // failure its time-out would have had.
     const Plan &plan = m_runner.plan();
+    QString status = result.text;
     QString box;
-    if (result.failedStep >= 0 && result.failedStep < int(plan.steps.size()))
+    if (result.failedStep >= 0 && result.failedStep < int(plan.steps.size())) {
+        if (status.isEmpty())
+            status = plan.steps[result.failedStep].failureStatus;
         box = plan.steps[result.failedStep].failureBoxText;
-    failConnect(result.text.isEmpty() ? kFailConnect : result.text, box);
+    }
+    failConnect(status.isEmpty() ? kFailConnect : status, box);
 }
 
 void ControllerConnection::failConnect(const QString &status, const QString &boxText)

@@ -10,11 +10,21 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 using namespace ondrix;
 using namespace ondrix::test;
 
 namespace
 {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 class ControllerConnectionTest : public ::testing::Test
 {
@@ -146,9 +156,12 @@ TEST_F(ControllerConnectionTest, NoListenerGivesUpAfterThreeAndAHalfSeconds)
     rig.modbusSocket.acceptConnections = false;
     QElapsedTimer clock;
     clock.start();
+    const double cpuBefore = cpuSeconds();
     EXPECT_FALSE(connectNow());
     EXPECT_GE(clock.elapsed(), 3500);
     EXPECT_LT(clock.elapsed(), 5000);
+    // The wait does not spin.
+    EXPECT_LT(cpuSeconds() - cpuBefore, 0.25 * double(clock.elapsed()) / 1000);
     EXPECT_EQ(rig.commandSocket.connectAttempts, 0);
     EXPECT_TRUE(commands.isEmpty());
     EXPECT_EQ(messages(), QStringList{"Fail to connect with Ondrix-40"});
@@ -280,6 +293,45 @@ TEST(NetIdRules, EntryRules)
         EXPECT_TRUE(entryKeyAccepted(key)) << key;
     for (const int key : {int(Qt::Key_A), int(Qt::Key_Minus), int(Qt::Key_Space), int(Qt::Key_Comma)})
         EXPECT_FALSE(entryKeyAccepted(key)) << key;
+}
+
+} // namespace
+
+namespace
+{
+
+// The command socket closes while the connect waits for a reply: the
+// connect ends at once with the failure of the step that waited.
+TEST_F(ControllerConnectionTest, ACommandSocketClosedUnderAWaitFailsThatStep)
+{
+    const struct {
+        QString command;
+        QString status;
+    } rows[] = {
+        {"19!controller", "Fail to get controller name."},
+        {"19!getfwver", "Fail to get MCU firmware version."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.command.toStdString());
+        rig.prompter.records.clear();
+        rig.commandSocket.onSend = [&](const QByteArray &text) {
+            if (text == row.command.toLatin1()) {
+                QTimer::singleShot(0, &rig.commandSocket, [this] { rig.commandSocket.dropConnection(); });
+                return;
+            }
+            QTimer::singleShot(
+                0, &rig.commandSocket,
+                [this, r = replies[QString::fromLatin1(text)].toLatin1()] { rig.commandSocket.deliver(r); });
+        };
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(connectNow());
+        EXPECT_LT(clock.elapsed(), 150);
+        EXPECT_EQ(rig.sink.statuses.last(), row.status);
+        EXPECT_EQ(rig.prompter.records.size(), 1);
+        EXPECT_FALSE(rig.modbusSocket.isConnected());
+        EXPECT_EQ(rig.connection.phase(), LinkPhase::Offline);
+    }
 }
 
 } // namespace
