@@ -193,8 +193,12 @@ TEST_F(CliSystemTest, TraceAppendsEveryFrameOfBothChannels)
     const QString trace = path("trace.txt");
     ASSERT_EQ(runCli(withPorts(sim, {"--trace", trace, "info"})).exitCode, 0);
     const QStringList first = readText(trace).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    // Three questions on the command channel and their answers.
-    ASSERT_EQ(first.size(), 6) << readText(trace).toStdString();
+    // Three questions on the command channel and their answers (an answer
+    // may come in more than one piece), nothing on the Modbus channel.
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(first.filter(QStringLiteral("> 10000 ")).size(), 3) << readText(trace).toStdString();
+    EXPECT_GE(first.filter(QStringLiteral("< 10000 ")).size(), 3);
+    EXPECT_TRUE(first.filter(QStringLiteral(" 502 ")).isEmpty());
     const QRegularExpression line(
         QStringLiteral("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d [<>] (502|10000)( [0-9A-F]{2})+$"));
     for (const QString &l : first)
