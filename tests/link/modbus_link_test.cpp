@@ -130,6 +130,14 @@ TEST_F(ModbusLinkTest, TransactionIdentifiersVaryAndAreNeverZero)
         ids.insert(transactionOf(f));
     }
     EXPECT_EQ(ids.size(), 3);
+
+    // After 0xFFFF the identifiers start again at 1.
+    for (int k = 0; k < 0x10000 && rig.modbus.nextTransactionId() != 0xFFFF; ++k)
+        rig.modbus.send(readRequest(4, 0x8000, 2), 0x8000, 10);
+    ASSERT_EQ(rig.modbus.nextTransactionId(), 0xFFFF);
+    rig.modbus.send(readRequest(4, 0x8000, 2), 0x8000, 10);
+    EXPECT_EQ(transactionOf(rig.modbusSocket.sent.last()), 0xFFFF);
+    EXPECT_EQ(rig.modbus.nextTransactionId(), 1);
 }
 
 TEST_F(ModbusLinkTest, AnAnswerInOneBytePiecesIsJoinedAndStored)

@@ -300,3 +300,26 @@ TEST_F(MonitorPollerTest, TheEchoOfAWriteDoesNotDisturbTheNextPoll)
 }
 
 } // namespace
+
+namespace
+{
+
+// A tick that cannot refresh its table (a row that cannot be found) shows
+// the failure and switches monitoring off.
+TEST_F(MonitorPollerTest, AFailingRefreshSwitchesMonitoringOff)
+{
+    buildFullStation();
+    rig.poller.toggleMonitoring();
+    ASSERT_TRUE(rig.poller.isMonitoring());
+    rig.station.ConfigReal.DIChannel[6] = 4; // no rows were built for slot 6
+    rig.poller.setPollState(0);
+    rig.poller.tick();
+    ASSERT_EQ(rig.prompter.records.size(), 1);
+    EXPECT_EQ(rig.prompter.records[0].title, "Error");
+    EXPECT_FALSE(rig.prompter.records[0].text.isEmpty());
+    EXPECT_FALSE(rig.poller.isMonitoring());
+    EXPECT_FALSE(rig.poller.Timer1().isActive());
+    EXPECT_EQ(rig.poller.monitorState().dropDownText, "Enable");
+}
+
+} // namespace
