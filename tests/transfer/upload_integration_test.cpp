@@ -282,6 +282,44 @@ TEST(UploadIntegration, DisconnectDuringUploadEndsItWithoutSendingOrStoring)
     EXPECT_FALSE(rig.sink.logs.contains(QStringLiteral("Upload data from Ondrix-40 finished.")));
 }
 
+struct AnswerCase {
+    const char *name;
+    SimulatorFaults faults;
+    bool ok;
+    QStringList boxes;
+};
+
+// Answers that come late (within the step's limit) or in small pieces are
+// still taken; answers from another unit are error answers.
+TEST(UploadIntegration, HowAnswersArriveDoesNotMatterOnlyWhoAnswers)
+{
+    SimulatorFaults late;
+    late.delayMs = 60;
+    SimulatorFaults pieces;
+    pieces.splitBytes = 3;
+    SimulatorFaults otherUnit;
+    otherUnit.wrongUnit = true;
+    const AnswerCase cases[] = {
+        {"late", late, true, {}},
+        {"in pieces", pieces, true, {}},
+        {"from another unit", otherUnit, false, {"Receive Error Messages"}},
+    };
+    for (const AnswerCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        TransferRig rig(exampleStation("small_station.ini"));
+        ASSERT_TRUE(rig.connect());
+        rig.sim.setFaults(c.faults);
+        ASSERT_TRUE(runUpload(rig));
+        EXPECT_EQ(rig.upload.result().ok(), c.ok);
+        EXPECT_EQ(rig.prompter.messageTexts(), c.boxes);
+        EXPECT_EQ(rig.station.ConfigReal.ModuleExist[3], c.ok ? kTrue : kFalse);
+        if (c.ok) {
+            EXPECT_EQ(rig.station.ConfigReal.Module[3], QStringLiteral("Q-5420A"));
+            EXPECT_EQ(rig.station.ConfigReal.SafeValue[3][1], rig.sim.station().node.SafeValue[3][1]);
+        }
+    }
+}
+
 TEST(UploadIntegration, NotConnectedReportsAndReadsNothing)
 {
     TransferRig rig(exampleStation("demo_station.ini"));
