@@ -29,6 +29,9 @@ std::optional<quint16> parsePort(const QString &text)
     return static_cast<quint16>(*v);
 }
 
+constexpr long long kFirstOutputRangeCode = 48;
+constexpr long long kLastOutputRangeCode = 53;
+
 CliParseResult failure(const QString &why)
 {
     return {std::nullopt, why};
@@ -129,9 +132,12 @@ CliParseResult parseCliArguments(const QStringList &args)
         const float value = rest[1].toFloat(&ok);
         if (!ok || !std::isfinite(value))
             return failure(QStringLiteral("write-ao: not a number: %1").arg(rest[1]));
+        // Only the analog output ranges convert a value; any other code would
+        // write a raw 0 to the output.
         auto code = parseInteger(rest[2]);
-        if (!code || *code < 0 || *code > 256)
-            return failure(QStringLiteral("write-ao: the range code must be 0 to 256 (decimal or 0x hex)"));
+        if (!code || *code < kFirstOutputRangeCode || *code > kLastOutputRangeCode)
+            return failure(QStringLiteral("write-ao: the range code must be an analog output range, 48 to 53 "
+                                          "(0x30 to 0x35)"));
         o.command = CliCommand::WriteAo;
         o.address = static_cast<int>(*address);
         o.value = value;
@@ -160,7 +166,7 @@ QString cliUsageText()
         "  write-do ADDRESS on|off       switch one digital output coil (address 32*slot+channel)\n"
         "  write-ao ADDRESS VALUE RANGECODE\n"
         "                                write one analog output (address 16*slot+channel);\n"
-        "                                range code decimal or 0x hex\n"
+        "                                range code 48 to 53, decimal or 0x hex\n"
         "  export-summary FILE           upload, one monitor cycle, write the summary export\n"
         "\n"
         "Options:\n"

@@ -58,8 +58,8 @@ TEST(CliOptions, Commands)
     EXPECT_EQ(ao.address, 127);
     EXPECT_FLOAT_EQ(ao.value, -2.5f);
     EXPECT_EQ(ao.rangeCode, 0x31);
-    EXPECT_EQ(parsed({"write-ao", "0", "4", "49"}).rangeCode, 49);
-    EXPECT_EQ(parsed({"write-ao", "0", "4", "256"}).rangeCode, 256);
+    EXPECT_EQ(parsed({"write-ao", "0", "4", "48"}).rangeCode, 48);
+    EXPECT_EQ(parsed({"write-ao", "0", "4", "0x35"}).rangeCode, 53);
 
     EXPECT_EQ(parsed({"export-summary", "s.txt"}).file, QStringLiteral("s.txt"));
     EXPECT_EQ(parsed({"--help"}).command, CliCommand::Help);
@@ -97,7 +97,9 @@ TEST(CliOptions, UsageErrors)
         {"write-ao", "128", "1", "0x31"},
         {"write-ao", "1", "nan", "0x31"},
         {"write-ao", "1", "inf", "0x31"},
-        {"write-ao", "1", "1", "257"},
+        {"write-ao", "1", "1", "47"},
+        {"write-ao", "1", "1", "0x36"},
+        {"write-ao", "1", "1", "7"},
         {"write-ao", "1", "1", "0x"},
         {"write-ao", "1", "1"},
         {"export-summary"},

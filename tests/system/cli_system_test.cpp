@@ -279,7 +279,7 @@ TEST_F(CliSystemTest, UsageAndItsErrors)
         {"upload without -o", {"upload", "x.ini"}, 1, false, true},
         {"coil address too large", {"write-do", "256", "on"}, 1, false, true},
         {"coil value", {"write-do", "1", "maybe"}, 1, false, true},
-        {"range code", {"write-ao", "1", "5", "0x101"}, 1, false, true},
+        {"range code of no analog output", {"write-ao", "1", "5", "7"}, 1, false, true},
         {"cycles", {"poll", "--cycles", "0"}, 1, false, true},
         {"download of a missing file", {"download", "/nonexistent/station.ini"}, 1, false, true},
     };
