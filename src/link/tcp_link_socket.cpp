@@ -42,7 +42,12 @@ bool TcpLinkSocket::send(const QByteArray &bytes)
 {
     if (!isConnected())
         return false;
-    return m_socket.write(bytes) == bytes.size();
+    if (m_socket.write(bytes) != bytes.size())
+        return false;
+    // Hand the request to the system now rather than on the next pass of the
+    // event loop: every step of a sequence waits for its answer.
+    m_socket.flush();
+    return true;
 }
 
 QByteArray TcpLinkSocket::receive()

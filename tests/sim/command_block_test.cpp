@@ -29,6 +29,12 @@ struct CommandRow {
     std::vector<uint16_t> readBack;
 };
 
+// Rows show in test output by their names.
+void PrintTo(const CommandRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 // Each Download command followed by the read of the block that holds it:
 // what was written comes back in the block's own encoding.
 const CommandRow kCommands[] = {

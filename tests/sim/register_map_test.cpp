@@ -25,6 +25,12 @@ struct BlockRow {
     std::vector<uint16_t> expected;
 };
 
+// Rows show in test output by their names.
+void PrintTo(const BlockRow &row, std::ostream *out)
+{
+    *out << row.name;
+}
+
 // Every identification, node, status and per-slot block of the sample
 // station, as the controller encodes it.
 const BlockRow kBlocks[] = {

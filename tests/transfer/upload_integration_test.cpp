@@ -169,10 +169,9 @@ TEST(UploadIntegration, FailedSlotIsClearedAloneAfterItsFullWait)
         EXPECT_EQ(rig.prompter.records[0].icon, PromptIcon::Critical);
         // The error answer is in within a few milliseconds; the box comes only
         // when the step's wait has run out. Measured from the controller's
-        // receipt, a little after the send, and the runner's timer may end up
-        // to 5% early, hence the margin.
+        // receipt, a little after the send, hence the small margin.
         ASSERT_EQ(rig.prompter.shownAtMs.size(), 1u);
-        EXPECT_GE(rig.prompter.shownAtMs[0], 450);
+        EXPECT_GE(rig.prompter.shownAtMs[0], 490);
     }
 }
 
