@@ -20,16 +20,7 @@ constexpr int kEchoWaitMs = 500;
 
 CliSession::CliSession(const CliOptions &options, QTextStream &out, QTextStream &err, QObject *parent)
     : QObject(parent), m_options(options), m_out(out), m_err(err), m_sink(err), m_prompter(err),
-      m_link(m_modbusSocket, m_station, m_tables.liveValues(), m_prompter),
-      m_command(m_commandSocket, m_station, m_prompter), m_runner(m_link, m_command, m_sink, m_prompter),
-      m_connection(m_link, m_command, m_runner, m_station, m_tables, m_sink, m_prompter),
-      m_poller(m_link, m_connection, m_station, m_tables, m_prompter),
-      m_supervisor(m_link, m_command, m_connection, m_poller), m_timers(m_poller, m_supervisor),
-      m_upload(m_station, m_link, m_runner, m_sink, m_prompter),
-      m_download(m_station, m_link, m_runner, m_timers, m_sink, m_prompter),
-      m_uploadCommand(m_upload, m_station, m_timers,
-                      {nullptr, [this] { m_tables.BuildMappingTables(m_station, 0); }, nullptr}),
-      m_downloadCommand(m_download, [this] { m_tables.BuildMappingTables(m_station, 0); })
+      m_core(m_station, m_sink, m_prompter)
 {
     m_echoWait.setSingleShot(true);
     connect(&m_echoWait, &QTimer::timeout, this, [this] {
@@ -37,19 +28,19 @@ CliSession::CliSession(const CliOptions &options, QTextStream &out, QTextStream 
         m_err.flush();
         finish(kExitTransfer);
     });
-    connect(&m_connection, &ControllerConnection::connectFinished, this, &CliSession::onConnected);
+    connect(&m_core.connection, &ControllerConnection::connectFinished, this, &CliSession::onConnected);
     // A connection the controller closes (or a socket error) ends the run:
     // nothing that waits for the link, such as the monitor cycles, would
     // ever finish.
-    connect(&m_connection, &ControllerConnection::disconnected, this, [this] {
+    connect(&m_core.connection, &ControllerConnection::disconnected, this, [this] {
         if (m_finished)
             return;
         m_finished = true;
         emit done(kExitConnection);
     });
-    connect(&m_uploadCommand, &UploadCommand::finished, this, &CliSession::onUploadFinished);
-    connect(&m_downloadCommand, &DownloadCommand::finished, this, &CliSession::onDownloadFinished);
-    connect(&m_poller, &MonitorPoller::tickFinished, this, &CliSession::onTickFinished);
+    connect(&m_core.uploadCommand, &UploadCommand::finished, this, &CliSession::onUploadFinished);
+    connect(&m_core.downloadCommand, &DownloadCommand::finished, this, &CliSession::onDownloadFinished);
+    connect(&m_core.poller, &MonitorPoller::tickFinished, this, &CliSession::onTickFinished);
 }
 
 void CliSession::start()
@@ -62,10 +53,10 @@ void CliSession::start()
         return;
     }
     if (!m_options.traceFile.isEmpty()) {
-        m_link.setTrace(&m_trace);
-        m_command.setTrace(&m_trace);
+        m_core.link.setTrace(&m_trace);
+        m_core.command.setTrace(&m_trace);
     }
-    if (!m_connection.Connect(m_options.host, m_options.modbusPort, m_options.commandPort))
+    if (!m_core.connection.Connect(m_options.host, m_options.modbusPort, m_options.commandPort))
         finish(kExitConnection);
 }
 
@@ -99,7 +90,7 @@ void CliSession::runCommand()
     case CliCommand::Upload:
     case CliCommand::Poll:
     case CliCommand::ExportSummary:
-        if (!m_uploadCommand.run())
+        if (!m_core.uploadCommand.run())
             finish(kExitTransfer);
         return;
     case CliCommand::Download:
@@ -108,8 +99,8 @@ void CliSession::runCommand()
         SetConfigRealToDefault(m_station, 0);
         LoadSettingsFile(m_station, 0, m_options.file);
         SetConfig_RealToSetting(m_station, 0);
-        m_tables.BuildMappingTables(m_station, 0);
-        if (!m_downloadCommand.run())
+        m_core.rebuildTables();
+        if (!m_core.downloadCommand.run())
             finish(kExitTransfer);
         return;
     case CliCommand::WriteDo:
@@ -121,15 +112,15 @@ void CliSession::runCommand()
 
 void CliSession::writeOutput()
 {
-    if (!m_link.isConnected()) {
+    if (!m_core.link.isConnected()) {
         finish(kExitConnection);
         return;
     }
     if (m_options.command == CliCommand::WriteDo) {
-        ModbusSetDOValue(m_link, static_cast<int16_t>(m_options.address), m_options.on ? 255 : 0);
+        ModbusSetDOValue(m_core.link, static_cast<int16_t>(m_options.address), m_options.on ? 255 : 0);
     } else {
         const bool convertible = ConverValue2BitDec(m_options.rangeCode, m_options.value).has_value();
-        ModbusSetAOValue(m_link, m_prompter, static_cast<int16_t>(m_options.address), m_options.value,
+        ModbusSetAOValue(m_core.link, m_prompter, static_cast<int16_t>(m_options.address), m_options.value,
                          m_options.rangeCode);
         if (!convertible) {
             finish(kExitUsage);
@@ -157,7 +148,7 @@ void CliSession::writeOutput()
                 }
                 finish(kExitSuccess);
             });
-    m_link.setTrace(&m_trace);
+    m_core.link.setTrace(&m_trace);
     m_echoWait.start(kEchoWaitMs);
 }
 
@@ -200,10 +191,10 @@ void CliSession::onDownloadFinished(const DownloadResult &result)
 void CliSession::startCycles(int cycles)
 {
     m_cyclesLeft = cycles;
-    m_poller.setPollState(0);
-    if (!m_poller.isMonitoring())
-        m_poller.toggleMonitoring();
-    if (!m_poller.isMonitoring())
+    m_core.poller.setPollState(0);
+    if (!m_core.poller.isMonitoring())
+        m_core.poller.toggleMonitoring();
+    if (!m_core.poller.isMonitoring())
         finish(kExitConnection);
 }
 
@@ -212,7 +203,7 @@ void CliSession::onTickFinished(int stateDone)
     if (m_finished || m_cyclesLeft <= 0 || stateDone != 7)
         return;
     if (--m_cyclesLeft == 0) {
-        m_poller.toggleMonitoring();
+        m_core.poller.toggleMonitoring();
         afterCycles();
     }
 }
@@ -222,13 +213,13 @@ void CliSession::afterCycles()
     // The tables of a cycle show the answers of the visit before; the answers
     // of the last cycle are in by now, so the cells are written from them.
     for (MonitorTable table : kMappingTables)
-        m_tables.refreshMappingTable(table, m_station, m_tables.liveValues());
-    m_tables.refreshIomSummary(m_station);
-    m_tables.refreshMcuSummary(m_station);
+        m_core.tables.refreshMappingTable(table, m_station, m_core.tables.liveValues());
+    m_core.tables.refreshIomSummary(m_station);
+    m_core.tables.refreshMcuSummary(m_station);
 
     if (m_options.command == CliCommand::Poll) {
         printTables();
-    } else if (const auto failure = SaveSummaryFile(m_options.file, m_tables)) {
+    } else if (const auto failure = SaveSummaryFile(m_options.file, m_core.tables)) {
         m_prompter.message(QStringLiteral("Error"), QStringLiteral("Save file error: ") + *failure,
                            PromptIcon::Critical);
         m_transferFailed = true;
@@ -239,7 +230,7 @@ void CliSession::afterCycles()
 void CliSession::printTables()
 {
     auto printRows = [this](MonitorTable table) {
-        for (const QStringList &row : m_tables.table(table).rows())
+        for (const QStringList &row : m_core.tables.table(table).rows())
             m_out << row.join(QLatin1Char('\t')) << '\n';
     };
     // Each table under its own caption line, so that a script can tell where
@@ -260,7 +251,7 @@ void CliSession::finish(int exitCode)
     if (m_finished)
         return;
     m_finished = true;
-    m_connection.Disconnect();
+    m_core.connection.Disconnect();
     emit done(exitCode);
 }
 

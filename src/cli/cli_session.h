@@ -3,17 +3,8 @@
 #include "cli/cli_options.h"
 #include "cli/stderr_report_sink.h"
 #include "cli/trace_file.h"
-#include "link/command_channel.h"
-#include "link/controller_connection.h"
-#include "link/link_supervisor.h"
-#include "link/modbus_link.h"
-#include "link/monitor_poller.h"
-#include "link/step_runner.h"
-#include "link/tcp_link_socket.h"
 #include "model/station.h"
-#include "monitor/mapping_tables.h"
-#include "transfer/link_transfer_timers.h"
-#include "transfer/transfer_commands.h"
+#include "transfer/controller_core.h"
 
 #include <QObject>
 #include <QTextStream>
@@ -55,20 +46,7 @@ private:
     StderrPrompter m_prompter;
     TraceFile m_trace;
     Station m_station;
-    MappingTables m_tables;
-    TcpLinkSocket m_modbusSocket;
-    TcpLinkSocket m_commandSocket;
-    ModbusLink m_link;
-    CommandChannel m_command;
-    StepRunner m_runner;
-    ControllerConnection m_connection;
-    MonitorPoller m_poller;
-    LinkSupervisor m_supervisor;
-    LinkTransferTimers m_timers;
-    UploadSequence m_upload;
-    DownloadSequence m_download;
-    UploadCommand m_uploadCommand;
-    DownloadCommand m_downloadCommand;
+    ControllerCore m_core;
     QTimer m_echoWait;
     int m_cyclesLeft = 0;
     bool m_transferFailed = false;

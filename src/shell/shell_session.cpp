@@ -8,34 +8,22 @@ namespace ondrix
 
 ShellSession::ShellSession(MainWindow &window, QObject *parent)
     : QObject(parent), m_window(window),
-      m_link(m_modbusSocket, window.station(), m_tables.liveValues(), window.prompter()),
-      m_command(m_commandSocket, window.station(), window.prompter()),
-      m_runner(m_link, m_command, window.reportSink(), window.prompter()),
-      m_connection(m_link, m_command, m_runner, window.station(), m_tables, window.reportSink(),
-                   window.prompter()),
-      m_poller(m_link, m_connection, window.station(), m_tables, window.prompter()),
-      m_supervisor(m_link, m_command, m_connection, m_poller), m_timers(m_poller, m_supervisor),
-      m_upload(window.station(), m_link, m_runner, window.reportSink(), window.prompter()),
-      m_download(window.station(), m_link, m_runner, m_timers, window.reportSink(), window.prompter()),
-      m_uploadCommand(m_upload, window.station(), m_timers,
-                      {[this] { m_window.RefreshControllerPicture(0); },
-                       [this] { m_tables.BuildMappingTables(m_window.station(), 0); },
-                       [this] { afterUploadSetting(); }}),
-      m_downloadCommand(m_download, [this] { m_tables.BuildMappingTables(m_window.station(), 0); }),
-      m_settings(window, m_tables),
-      m_tableActions(window.mappingTables(), m_tables, m_link, window.station(), window.prompter())
+      m_core(window.station(), window.reportSink(), window.prompter(),
+             {[this] { m_window.RefreshControllerPicture(0); }, [this] { afterUploadSetting(); }}),
+      m_settings(window, m_core.tables),
+      m_tableActions(window.mappingTables(), m_core.tables, m_core.link, window.station(), window.prompter())
 {
-    window.mappingTables().attach(&m_tables);
+    window.mappingTables().attach(&m_core.tables);
     wireWindow();
 
-    connect(&m_connection, &ControllerConnection::connectFinished, this, &ShellSession::onConnectFinished);
-    connect(&m_connection, &ControllerConnection::disconnected, this, &ShellSession::onDisconnected);
-    connect(&m_connection, &ControllerConnection::eventLogCleared, &m_window, &MainWindow::clearEventLog);
-    connect(&m_connection, &ControllerConnection::setNetIdFinished, this,
+    connect(&m_core.connection, &ControllerConnection::connectFinished, this, &ShellSession::onConnectFinished);
+    connect(&m_core.connection, &ControllerConnection::disconnected, this, &ShellSession::onDisconnected);
+    connect(&m_core.connection, &ControllerConnection::eventLogCleared, &m_window, &MainWindow::clearEventLog);
+    connect(&m_core.connection, &ControllerConnection::setNetIdFinished, this,
             [this](bool, const QString &text) { m_window.setNetIdText(text); });
-    connect(&m_poller, &MonitorPoller::monitorStateChanged, this, &ShellSession::onMonitorStateChanged);
-    connect(&m_uploadCommand, &UploadCommand::finished, this, &ShellSession::uploadFinished);
-    connect(&m_downloadCommand, &DownloadCommand::finished, this, &ShellSession::downloadFinished);
+    connect(&m_core.poller, &MonitorPoller::monitorStateChanged, this, &ShellSession::onMonitorStateChanged);
+    connect(&m_core.uploadCommand, &UploadCommand::finished, this, &ShellSession::uploadFinished);
+    connect(&m_core.downloadCommand, &DownloadCommand::finished, this, &ShellSession::downloadFinished);
 }
 
 ShellSession::~ShellSession()
@@ -43,9 +31,7 @@ ShellSession::~ShellSession()
     // The window outlives the session in the program but not necessarily in
     // tests: nothing may reach it once the core objects go.
     disconnect(&m_window, nullptr, this, nullptr);
-    m_runner.abort();
-    m_modbusSocket.close();
-    m_commandSocket.close();
+    m_core.closeLinks();
 }
 
 void ShellSession::wireWindow()
@@ -67,11 +53,11 @@ void ShellSession::applyStates()
 
 void ShellSession::connectController()
 {
-    if (m_connection.phase() != LinkPhase::Offline)
+    if (m_core.connection.phase() != LinkPhase::Offline)
         return;
     m_window.commandState().connectStarted();
     applyStates();
-    if (!m_connection.Connect(m_window.controllerHost().trimmed(), m_window.modbusPort(),
+    if (!m_core.connection.Connect(m_window.controllerHost().trimmed(), m_window.modbusPort(),
                               m_window.commandPort())) {
         m_window.commandState().connectFailed();
         applyStates();
@@ -92,7 +78,7 @@ void ShellSession::onConnectFinished(bool ok)
 
 void ShellSession::disconnectController()
 {
-    m_connection.Disconnect();
+    m_core.connection.Disconnect();
 }
 
 void ShellSession::onDisconnected()
@@ -105,12 +91,12 @@ void ShellSession::onDisconnected()
 
 void ShellSession::setNetId()
 {
-    m_connection.SetNetID(m_window.netIdText());
+    m_core.connection.SetNetID(m_window.netIdText());
 }
 
 void ShellSession::upload()
 {
-    m_uploadCommand.run();
+    m_core.uploadCommand.run();
 }
 
 void ShellSession::afterUploadSetting()
@@ -130,12 +116,12 @@ void ShellSession::afterUploadSetting()
 
 void ShellSession::download()
 {
-    m_downloadCommand.run();
+    m_core.downloadCommand.run();
 }
 
 void ShellSession::toggleMonitoring()
 {
-    m_poller.toggleMonitoring();
+    m_core.poller.toggleMonitoring();
     // A checkable menu item flips its own mark when chosen; a toggle that
     // changed nothing (no connection) must not leave it flipped.
     applyStates();
@@ -143,7 +129,7 @@ void ShellSession::toggleMonitoring()
 
 void ShellSession::askMonitorInterval()
 {
-    m_poller.askInterval();
+    m_core.poller.askInterval();
     applyStates();
 }
 
@@ -156,12 +142,7 @@ void ShellSession::onMonitorStateChanged(const MonitorState &state)
 
 void ShellSession::closeLinks()
 {
-    m_runner.abort();
-    m_poller.Timer1().stop();
-    m_supervisor.stop();
-    m_modbusSocket.close();
-    m_commandSocket.close();
-    m_link.reset();
+    m_core.closeLinks();
 }
 
 } // namespace ondrix

@@ -1,17 +1,8 @@
 #pragma once
 
-#include "link/command_channel.h"
-#include "link/controller_connection.h"
-#include "link/link_supervisor.h"
-#include "link/modbus_link.h"
-#include "link/monitor_poller.h"
-#include "link/step_runner.h"
-#include "link/tcp_link_socket.h"
-#include "monitor/mapping_tables.h"
 #include "shell/settings_commands.h"
 #include "shell/table_actions.h"
-#include "transfer/link_transfer_timers.h"
-#include "transfer/transfer_commands.h"
+#include "transfer/controller_core.h"
 
 #include <QObject>
 
@@ -43,11 +34,11 @@ public:
     // Exit confirmed: the sequences end and both sockets close.
     void closeLinks();
 
-    MappingTables &tables() { return m_tables; }
-    ModbusLink &modbusLink() { return m_link; }
-    ControllerConnection &connection() { return m_connection; }
-    MonitorPoller &poller() { return m_poller; }
-    LinkSupervisor &supervisor() { return m_supervisor; }
+    MappingTables &tables() { return m_core.tables; }
+    ModbusLink &modbusLink() { return m_core.link; }
+    ControllerConnection &connection() { return m_core.connection; }
+    MonitorPoller &poller() { return m_core.poller; }
+    LinkSupervisor &supervisor() { return m_core.supervisor; }
     SettingsCommands &settings() { return m_settings; }
     TableActions &tableActions() { return m_tableActions; }
 
@@ -65,20 +56,7 @@ private:
     void applyStates();
 
     MainWindow &m_window;
-    MappingTables m_tables;
-    TcpLinkSocket m_modbusSocket;
-    TcpLinkSocket m_commandSocket;
-    ModbusLink m_link;
-    CommandChannel m_command;
-    StepRunner m_runner;
-    ControllerConnection m_connection;
-    MonitorPoller m_poller;
-    LinkSupervisor m_supervisor;
-    LinkTransferTimers m_timers;
-    UploadSequence m_upload;
-    DownloadSequence m_download;
-    UploadCommand m_uploadCommand;
-    DownloadCommand m_downloadCommand;
+    ControllerCore m_core;
     SettingsCommands m_settings;
     TableActions m_tableActions;
 };

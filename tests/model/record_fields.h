@@ -14,50 +14,50 @@ namespace ondrix::testing
 // Node fields ignore slot and channel, per-slot fields ignore channel.
 struct FieldRef {
     std::string name;
-    std::function<void(NodeConfig &, int slot, int channel, int seed)> fill;
+    std::function<void(NodeConfig &, int slot, int channel, int marker)> fill;
     std::function<bool(const NodeConfig &, const NodeConfig &, int slot, int channel)> same;
 };
 
-inline void assignSeed(int16_t &field, int seed)
+inline void assignMarker(int16_t &field, int marker)
 {
-    field = static_cast<int16_t>(seed);
+    field = static_cast<int16_t>(marker);
 }
-inline void assignSeed(int32_t &field, int seed)
+inline void assignMarker(int32_t &field, int marker)
 {
-    field = 70000 + seed;
+    field = 70000 + marker;
 }
-inline void assignSeed(uint8_t &field, int seed)
+inline void assignMarker(uint8_t &field, int marker)
 {
-    field = static_cast<uint8_t>(1 + seed % 250);
+    field = static_cast<uint8_t>(1 + marker % 250);
 }
-inline void assignSeed(double &field, int seed)
+inline void assignMarker(double &field, int marker)
 {
-    field = seed + 0.5;
+    field = marker + 0.5;
 }
-inline void assignSeed(QString &field, int seed)
+inline void assignMarker(QString &field, int marker)
 {
-    field = QStringLiteral("text %1").arg(seed);
+    field = QStringLiteral("text %1").arg(marker);
 }
 
 #define ONDRIX_NODE_FIELD(f)                                                                                 \
     FieldRef                                                                                                 \
     {                                                                                                        \
 #f, [](NodeConfig & c, int, int,                                                                     \
-               int seed) { assignSeed(c.f, seed); }, [](const NodeConfig &a, const NodeConfig &b, int,       \
+               int marker) { assignMarker(c.f, marker); }, [](const NodeConfig &a, const NodeConfig &b, int,       \
                                                         int) { return a.f == b.f; }                          \
     }
 #define ONDRIX_SLOT_FIELD(f)                                                                                 \
     FieldRef                                                                                                 \
     {                                                                                                        \
 #f, [](NodeConfig & c, int s, int,                                                                   \
-               int seed) { assignSeed(c.f[s], seed); }, [](const NodeConfig &a, const NodeConfig &b, int s,  \
+               int marker) { assignMarker(c.f[s], marker); }, [](const NodeConfig &a, const NodeConfig &b, int s,  \
                                                            int) { return a.f[s] == b.f[s]; }                 \
     }
 #define ONDRIX_CHANNEL_FIELD(f)                                                                              \
     FieldRef                                                                                                 \
     {                                                                                                        \
 #f, [](NodeConfig & c, int s, int ch,                                                                \
-               int seed) { assignSeed(c.f[s][ch], seed); },                                                  \
+               int marker) { assignMarker(c.f[s][ch], marker); },                                                  \
                                                          [](const NodeConfig &a, const NodeConfig &b, int s, \
                                                             int ch) { return a.f[s][ch] == b.f[s][ch]; }     \
     }
@@ -67,26 +67,26 @@ inline void assignSeed(QString &field, int seed)
 inline FieldRef mcuEntry(int i)
 {
     return FieldRef{"MCU[" + std::to_string(i) + "]",
-                    [i](NodeConfig &c, int, int, int seed) { assignSeed(c.MCU[i], seed); },
+                    [i](NodeConfig &c, int, int, int marker) { assignMarker(c.MCU[i], marker); },
                     [i](const NodeConfig &a, const NodeConfig &b, int, int) { return a.MCU[i] == b.MCU[i]; }};
 }
 inline FieldRef powerEntry(int i)
 {
     return FieldRef{
         "Power[" + std::to_string(i) + "]",
-        [i](NodeConfig &c, int, int, int seed) { assignSeed(c.Power[i], seed); },
+        [i](NodeConfig &c, int, int, int marker) { assignMarker(c.Power[i], marker); },
         [i](const NodeConfig &a, const NodeConfig &b, int, int) { return a.Power[i] == b.Power[i]; }};
 }
 
 inline FieldRef hartReplyField()
 {
     return FieldRef{"HartReply",
-                    [](NodeConfig &c, int s, int, int seed) {
-                        c.HartReply[s].ProcessStatus = static_cast<int16_t>(seed);
-                        c.HartReply[s].ErrorCode = static_cast<int16_t>(seed + 1);
-                        c.HartReply[s].DataLength = static_cast<int16_t>(seed + 2);
-                        c.HartReply[s].Data[0] = static_cast<uint8_t>(seed);
-                        c.HartReply[s].Data[kHartDataEntries - 1] = static_cast<uint8_t>(seed + 3);
+                    [](NodeConfig &c, int s, int, int marker) {
+                        c.HartReply[s].ProcessStatus = static_cast<int16_t>(marker);
+                        c.HartReply[s].ErrorCode = static_cast<int16_t>(marker + 1);
+                        c.HartReply[s].DataLength = static_cast<int16_t>(marker + 2);
+                        c.HartReply[s].Data[0] = static_cast<uint8_t>(marker);
+                        c.HartReply[s].Data[kHartDataEntries - 1] = static_cast<uint8_t>(marker + 3);
                     },
                     [](const NodeConfig &a, const NodeConfig &b, int s, int) {
                         const HartReplyRecord &x = a.HartReply[s];
@@ -235,13 +235,13 @@ inline std::vector<FieldRef> allFields()
 // depends on base, so two records filled with different bases differ everywhere.
 inline void fillDistinct(NodeConfig &c, int base)
 {
-    int seed = base;
+    int marker = base;
     for (const FieldRef &field : allFields()) {
         const int slotCount = isNodeField(field) ? 1 : kSlotEntries;
         const int channels = isChannelField(field) ? kChannelEntries : 1;
         for (int s = 0; s < slotCount; ++s) {
             for (int ch = 0; ch < channels; ++ch)
-                field.fill(c, s, ch, ++seed);
+                field.fill(c, s, ch, ++marker);
         }
     }
 }
