@@ -176,20 +176,6 @@ private:
     QProcess m_process;
 };
 
-// For --flush-writes: hands each request to the kernel at once instead of
-// on the next pass of the event loop, to show what that pass costs.
-class FlushingSocket : public TcpLinkSocket
-{
-public:
-    bool flushWrites = false;
-    bool send(const QByteArray &bytes) override
-    {
-        const bool ok = TcpLinkSocket::send(bytes);
-        if (ok && flushWrites)
-            tcp().flush();
-        return ok;
-    }
-};
 
 // The tool's core, connected.
 struct Core {
@@ -199,7 +185,7 @@ struct Core {
     CountingPrompter prompter;
     NoTimers timers;
     RecordingTrafficTrace trace;
-    FlushingSocket modbusSocket;
+    TcpLinkSocket modbusSocket;
     TcpLinkSocket commandSocket;
     ModbusLink link{modbusSocket, station, tables.liveValues(), prompter};
     CommandChannel command{commandSocket, station, prompter};
@@ -273,7 +259,6 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (const qsizetype i = args.indexOf(QStringLiteral("--repetitions")); i > 0 && i + 1 < args.size())
         repetitions = std::clamp(args[i + 1].toInt(), 1, 1000);
-    const bool flushWrites = args.contains(QStringLiteral("--flush-writes"));
 
     const QString station = QStringLiteral(ONDRIX_SOURCE_DIR "/examples/demo_station.ini");
     SimProcess sim(station);
@@ -283,7 +268,6 @@ int main(int argc, char **argv)
     }
 
     Core core;
-    core.modbusSocket.flushWrites = flushWrites;
     if (!core.connect(sim.modbusPort, sim.commandPort)) {
         std::fprintf(stderr, "cannot connect to the simulator\n");
         return 2;
@@ -357,8 +341,8 @@ int main(int argc, char **argv)
     core.connection.Disconnect();
 
     const double ratio = median(ratios);
-    std::printf("Upload of demo_station.ini: %zu reads, %d repetitions (medians); %s event loop%s\n",
-                reads.size(), repetitions, glib ? "GLib" : "Qt's own", flushWrites ? ", writes flushed" : "");
+    std::printf("Upload of demo_station.ini: %zu reads, %d repetitions (medians); %s event loop\n",
+                reads.size(), repetitions, glib ? "GLib" : "Qt's own");
     std::printf("  ondrix Upload      %8.3f ms  (%.1f us per read)\n", median(ours),
                 1000 * median(ours) / double(reads.size()));
     std::printf("  libmodbus reads    %8.3f ms  (%.1f us per read)\n", median(theirs),
