@@ -18,11 +18,10 @@ namespace ondrix
 // oldest first, and taken by the first whose function code and size it fits.
 // Such an answer is late and dropped. Only an answer that fits no earlier
 // request and fits the request in flight (function code, byte count, size)
-// is decoded. A given-up request is forgotten twice its time limit after it was
-// given up, and
-// a request whose twin answer was taken for an older one is not waited for
-// again after its own limit, so a request the controller never answers costs
-// one answer, not every later one.
+// is decoded. A given-up request is forgotten twice its time limit after it
+// was given up, and a request whose twin answer was taken for an older one is
+// not waited for again after its own limit, so a request the controller never
+// answers costs one answer, not every later one.
 
 namespace
 {
