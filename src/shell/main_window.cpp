@@ -4,7 +4,7 @@
 #include "model/catalog.h"
 #include "shell/about_box.h"
 #include "shell/event_log_file.h"
-#include "shell/mapping_table_view.h"
+#include "monitor/mapping_table_view.h"
 #include "shell/program_pictures.h"
 #include "shell/window_report_sink.h"
 

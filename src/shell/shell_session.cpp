@@ -1,7 +1,7 @@
 #include "shell/shell_session.h"
 
 #include "shell/main_window.h"
-#include "shell/mapping_table_view.h"
+#include "monitor/mapping_table_view.h"
 
 namespace ondrix
 {

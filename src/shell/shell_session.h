@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/settings_commands.h"
-#include "shell/table_actions.h"
+#include "monitor/table_actions.h"
 #include "transfer/controller_core.h"
 
 #include <QObject>

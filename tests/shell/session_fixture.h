@@ -4,7 +4,7 @@
 #include "model/station.h"
 #include "monitor/monitor_table.h"
 #include "shell/main_window.h"
-#include "shell/mapping_table_view.h"
+#include "monitor/mapping_table_view.h"
 #include "shell/shell_session.h"
 #include "sim/station_simulator.h"
 #include "support/scripted_prompter.h"

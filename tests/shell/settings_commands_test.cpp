@@ -1,6 +1,6 @@
 #include "monitor/mapping_tables.h"
 #include "settings/settings_file.h"
-#include "shell/mapping_table_view.h"
+#include "monitor/mapping_table_view.h"
 #include "shell/settings_commands.h"
 #include "shell/window_caption.h"
 #include "window_fixture.h"

@@ -1,11 +1,11 @@
-#include "shell/table_actions.h"
+#include "monitor/table_actions.h"
 
 #include "link/modbus_link.h"
 #include "link/output_writes.h"
 #include "monitor/mapping_tables.h"
 #include "monitor/row_action.h"
 #include "monitor/summary_export.h"
-#include "shell/mapping_table_view.h"
+#include "monitor/mapping_table_view.h"
 
 #include <vector>
 

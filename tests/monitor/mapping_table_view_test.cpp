@@ -1,5 +1,5 @@
 #include "monitor/mapping_tables.h"
-#include "shell/mapping_table_view.h"
+#include "monitor/mapping_table_view.h"
 
 #include <QPushButton>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "shell/mapping_table_view.h"
+#include "monitor/mapping_table_view.h"
 
 #include "monitor/mapping_tables.h"
 #include "monitor/table_data.h"
