@@ -301,10 +301,7 @@ void StepRunner::report(const PlanStep &step, bool, const QString &status, bool 
 {
     if (status.isEmpty())
         return;
-    const QString text = step.timeStamp ? timeStamped(status) : status;
-    m_sink.showStatus(text);
-    if (log)
-        m_sink.appendLog(text);
+    m_sink.report(step.timeStamp ? timeStamped(status) : status, log);
 }
 
 void StepRunner::endPlan(PlanResult result)

@@ -13,6 +13,15 @@ public:
     virtual void showStatus(const QString &text) = 0;
     // Appends one row to the event log.
     virtual void appendLog(const QString &text) = 0;
+
+    // Shows a text in the status line and, when it is a logged text, in the
+    // event log as well.
+    void report(const QString &text, bool log)
+    {
+        showStatus(text);
+        if (log)
+            appendLog(text);
+    }
 };
 
 } // namespace ondrix

@@ -12,9 +12,7 @@ DownloadPlanner::DownloadPlanner(Station &station, ReportSink &sink, Prompter &p
 
 void DownloadPlanner::report(const QString &text, bool log)
 {
-    m_sink.showStatus(text);
-    if (log)
-        m_sink.appendLog(text);
+    m_sink.report(text, log);
 }
 
 Plan DownloadPlanner::plan(int16_t node)

@@ -12,9 +12,7 @@ UploadPlanner::UploadPlanner(Station &station, ReportSink &sink, Prompter &promp
 
 void UploadPlanner::report(const QString &text, bool log)
 {
-    m_sink.showStatus(text);
-    if (log)
-        m_sink.appendLog(text);
+    m_sink.report(text, log);
 }
 
 Plan UploadPlanner::plan(int16_t node)
