@@ -1,6 +1,7 @@
 // The upgrade program in batch mode, run as a process against the simulator
 // program, both on free loopback ports.
 #include "fwupgrade/test_support.h"
+#include "support/simulator_process.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -17,46 +18,16 @@ namespace
 {
 
 const QString kTool = QStringLiteral(ONDRIX_BIN_DIR "/Ondrix-40_IO_FW_upgrade_tool");
-const QString kSimulator = QStringLiteral(ONDRIX_BIN_DIR "/ondrix40-sim");
 
 // ondrix40-sim with its demo station (slot 0: Q-5120, 0x0001; slot 2:
-// Q-5330A, 0x0048) on free ports; ended by its id when the test ends.
-class SimulatorProgram
+// Q-5330A, 0x0048), values kept still.
+class SimulatorProgram : public ondrix::test::SimulatorProcess
 {
 public:
     explicit SimulatorProgram(QStringList arguments = {})
+        : SimulatorProcess(arguments << QStringLiteral("--static"))
     {
-        m_process.setProgram(kSimulator);
-        m_process.setArguments(arguments << QStringLiteral("--static") << QStringLiteral("--modbus-port")
-                                         << QStringLiteral("0") << QStringLiteral("--command-port")
-                                         << QStringLiteral("0"));
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return;
-        for (int tries = 0; tries < 10 && !m_process.canReadLine(); ++tries)
-            if (!m_process.waitForReadyRead(1000) && m_process.state() != QProcess::Running)
-                break;
-        const QString line = QString::fromLatin1(m_process.readLine()).trimmed();
-        const auto match =
-            QRegularExpression(QStringLiteral("^ready modbus=(\\d+) command=\\d+$")).match(line);
-        if (match.hasMatch())
-            modbusPort = quint16(match.captured(1).toUInt());
     }
-    ~SimulatorProgram()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate();
-            if (!m_process.waitForFinished(5000)) {
-                m_process.kill();
-                m_process.waitForFinished(5000);
-            }
-        }
-    }
-
-    quint16 modbusPort = 0;
-
-private:
-    QProcess m_process;
 };
 
 struct ToolRun {

@@ -2,6 +2,8 @@
 #include "sim_test_support.h"
 
 #include <QFile>
+#include "support/simulator_process.h"
+
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -13,45 +15,7 @@ namespace {
 
 const QString kProgram = QStringLiteral(ONDRIX_BIN_DIR "/ondrix40-sim");
 
-// The program on free ports; reads its ready line.
-class SimProgram
-{
-public:
-    explicit SimProgram(QStringList arguments)
-    {
-        m_process.setProgram(kProgram);
-        m_process.setArguments(arguments << QStringLiteral("--modbus-port") << QStringLiteral("0")
-                                         << QStringLiteral("--command-port") << QStringLiteral("0"));
-        m_process.start();
-        if (!m_process.waitForStarted(5000))
-            return;
-        while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
-            if (!m_process.waitForReadyRead(10000))
-                break;
-        m_readyLine = QString::fromLatin1(m_process.readLine()).trimmed();
-        const auto match = QRegularExpression(QStringLiteral("^ready modbus=(\\d+) command=(\\d+)$")).match(m_readyLine);
-        if (match.hasMatch()) {
-            modbusPort = static_cast<quint16>(match.captured(1).toUInt());
-            commandPort = static_cast<quint16>(match.captured(2).toUInt());
-        }
-    }
-    ~SimProgram()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-
-    QProcess &process() { return m_process; }
-    QString readyLine() const { return m_readyLine; }
-    quint16 modbusPort = 0;
-    quint16 commandPort = 0;
-
-private:
-    QProcess m_process;
-    QString m_readyLine;
-};
+using SimProgram = ondrix::test::SimulatorProcess;
 
 // A client in this process talking to a server in another: blocking waits are fine here.
 QByteArray exchangeBlocking(quint16 port, const QByteArray &request)
