@@ -3,8 +3,8 @@
 #include "monitor/channel_address.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -240,7 +240,18 @@ std::optional<float> analogOutputAnswer(const std::optional<QString> &answer, QS
             end = exp + expDigits;
         }
     }
-    const double value = std::strtod(text.substr(0, end).c_str(), nullptr);
+    // from_chars reads the point as the decimal separator whatever the process
+    // locale says: the window applies the user's locale, under which strtod
+    // would read "12.5" as 12.
+    const char *first = text.data();
+    const char *last = text.data() + end;
+    if (*first == '+')
+        ++first;
+    double value = 0.0;
+    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range) {
+        // Too small to show is 0; too large does not fit.
+        value = text.find("e-") < end ? 0.0 : std::numeric_limits<double>::infinity();
+    }
     if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max())) {
         if (error)
             *error = kOverflow;

@@ -7,6 +7,10 @@
 #include <ostream>
 #include <string>
 
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <clocale>
 #include <cmath>
 
 namespace ondrix
@@ -233,7 +237,45 @@ INSTANTIATE_TEST_SUITE_P(
                       AnalogAnswerCase{QString("-"), 0.0f}, AnalogAnswerCase{QString("1e1"), 10.0f},
                       AnalogAnswerCase{QString("2e"), 2.0f}, AnalogAnswerCase{QString("1,5"), 1.0f},
                       AnalogAnswerCase{QString("1e39"), std::nullopt},
+                      AnalogAnswerCase{QString("5e-999"), 0.0f},
                       AnalogAnswerCase{QString("1e999"), std::nullopt}));
+
+// The window runs under the user's locale (Qt applies it to the C library at
+// start); a comma-decimal locale must not cut an answer at its point.
+TEST(AnalogAnswerLocale, PointIsTheDecimalSeparatorUnderACommaLocale)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-i"), QStringLiteral("de_DE"), QStringLiteral("-f"),
+                     QStringLiteral("UTF-8"), dir.filePath(QStringLiteral("de_DE.UTF-8"))});
+    if (!localedef.waitForFinished(30000) || localedef.exitStatus() != QProcess::NormalExit ||
+        localedef.exitCode() != 0)
+        GTEST_SKIP() << "no de_DE locale can be built here";
+
+    const QByteArray oldLocPath = qgetenv("LOCPATH");
+    const std::string oldNumeric = std::setlocale(LC_NUMERIC, nullptr);
+    qputenv("LOCPATH", dir.path().toLocal8Bit());
+    const bool switched = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+
+    std::optional<float> plain;
+    std::optional<float> exponent;
+    if (switched) {
+        plain = analogOutputAnswer(QStringLiteral("12.5"));
+        exponent = analogOutputAnswer(QStringLiteral("-3.25e1mA"));
+    }
+    std::setlocale(LC_NUMERIC, oldNumeric.c_str());
+    if (oldLocPath.isNull())
+        qunsetenv("LOCPATH");
+    else
+        qputenv("LOCPATH", oldLocPath);
+
+    if (!switched)
+        GTEST_SKIP() << "the de_DE locale could not be selected";
+    EXPECT_EQ(plain, 12.5f);
+    EXPECT_EQ(exponent, -32.5f);
+}
 
 struct PulseAnswerCase {
     std::optional<QString> answer;
