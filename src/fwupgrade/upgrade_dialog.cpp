@@ -129,6 +129,20 @@ void UpgradeDialog::applyControlStates()
     m_exit->setEnabled(states.exit);
 }
 
+void UpgradeDialog::reject()
+{
+    // The progress window is shown without the focus, so during the block
+    // transfer Escape lands here. It is the progress window's Cancel then: it
+    // hides that window and the transfer goes on. Closing the program would
+    // leave the module half-written in firmware update mode.
+    if (m_session.isTransferActive()) {
+        if (CProgressWnd *progress = m_feedback.progressWindow())
+            progress->Cancel();
+        return;
+    }
+    close();
+}
+
 void UpgradeDialog::closeEvent(QCloseEvent *event)
 {
     m_session.shutDown();

@@ -39,7 +39,8 @@ signals:
     void closed();
 
 public slots:
-    void reject() override { close(); }
+    // Escape: closes the window, except while the blocks go out.
+    void reject() override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -40,6 +40,7 @@ public:
 
     ConnectionPhase phase() const { return m_phase; }
     bool isUpgrading() const { return m_upgrading; }
+    bool isTransferActive() const { return m_transferActive; }
     ControlStates controlStates() const { return controlStatesFor(m_phase, m_transferActive); }
     int slot() const { return m_slot; }
     UpgradeExchange &exchange() { return m_exchange; }

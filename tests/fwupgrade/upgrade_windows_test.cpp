@@ -347,4 +347,45 @@ TEST_F(DialogTest, ClosingTheWindowDuringTheTransferEndsTheUpgradeCleanly)
     EXPECT_FALSE(dialog->session().isUpgrading());
 }
 
+// The progress window does not take the focus, so Escape pressed during the
+// transfer reaches the main window: it hides the progress window and the
+// transfer goes on. Outside the transfer Escape closes the window.
+TEST_F(DialogTest, EscapeDuringTheTransferOnlyHidesTheProgressWindow)
+{
+    sim.station().node.NMTState[2] = 8;
+    control<QComboBox>("cboSlot")->setCurrentIndex(2);
+    ASSERT_TRUE(clickConnect());
+    messenger.files.push_back(firmwareFile(kSlot2Id, sampleImage(1000)));
+    QSignalSpy blocks(&dialog->session().sequence(), &UpgradeSequence::blockSent);
+    QTest::mouseClick(control<QPushButton>("btnBrowse"), Qt::LeftButton);
+    ASSERT_TRUE(blocks.wait(5000));
+    QPointer<CProgressWnd> progress = dialog->feedback().progressWindow();
+    ASSERT_TRUE(progress);
+
+    QSignalSpy closed(dialog.get(), &UpgradeDialog::closed);
+    QTest::keyClick(dialog.get(), Qt::Key_Escape);
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(dialog->session().isUpgrading());
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(progress->isCancelled());
+    EXPECT_TRUE(progress->isHidden());
+
+    // The step of the block under way shows it again; the next block goes out.
+    ASSERT_TRUE(blocks.wait(5000));
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(progress->isVisible());
+    EXPECT_TRUE(messenger.messages.isEmpty());
+
+    dialog->close();
+    ASSERT_EQ(closed.count(), 1);
+
+    // Disconnected, Escape closes the window as before.
+    auto other = std::make_unique<UpgradeDialog>(messenger);
+    other->show();
+    QSignalSpy otherClosed(other.get(), &UpgradeDialog::closed);
+    QTest::keyClick(other.get(), Qt::Key_Escape);
+    EXPECT_EQ(otherClosed.count(), 1);
+}
+
 } // namespace
