@@ -224,6 +224,10 @@ private:
     {
         if (m_r[2] > 1)
             return bad();
+        // Every Download repeats the setting; only a change restarts the
+        // pair, or a pair whose master was handed over would get two masters.
+        if (m_node.RedundancyToSlot[m_s] == s16(m_r[2]))
+            return ok();
         m_node.RedundancyToSlot[m_s] = s16(m_r[2]);
         // A pair starts with the even slot as master and the odd as slave.
         m_node.RedundancyRole[m_s] = m_r[2] == 0 ? 0 : (m_s % 2 == 0 ? 1 : 2);

@@ -102,6 +102,11 @@ TEST_F(CommandBlockTest, SwitchOverHandsMasterToThePartner)
     ASSERT_EQ(read(0x0240 + 24 + 4, 2), (std::vector<uint16_t>{1, 2}));
     EXPECT_EQ(exceptionCode(ask(command({0x0000, 4, 5}))), 0);
     EXPECT_EQ(read(0x0240 + 24 + 4, 2), (std::vector<uint16_t>{2, 1}));
+
+    // A later Download of either slot repeats duplex: the roles stay.
+    ask(command({0x0010, 4, 1}));
+    ask(command({0x0010, 5, 1}));
+    EXPECT_EQ(read(0x0240 + 24 + 4, 2), (std::vector<uint16_t>{2, 1}));
 }
 
 TEST_F(CommandBlockTest, CounterResetClearsOnlyTheMaskedChannels)
