@@ -30,7 +30,7 @@ uint8_t checkByte(const QByteArray &bytes)
 // hardware 0x08, flags 0, device id 00 00 2A.
 const QByteArray &identityData()
 {
-    static const QByteArray data = QByteArray::fromHex("fe261a0507010308000000002a");
+    static const QByteArray data = QByteArray::fromHex("fe261a05070103080000002a");
     return data;
 }
 

@@ -75,7 +75,7 @@ TEST(HartResponderTest, AnswersFramesFromTheInstrumentsSide)
         QByteArray reply;
     } rows[] = {
         {"command_0_short_frame", hex("ffffffffff 02 80 00 00 82"), 0,
-         hex("06 80 00 0f 0000 fe261a0507010308000000002a") + hex("00")},
+         hex("06 80 00 0e 0000 fe261a05070103080000002a") + hex("00")},
         {"parity_byte_after_the_frame_is_ignored", hex("ffffffffff 02 80 00 00 82 00"), 0, {}},
         {"no_delimiter", hex("ffffffff"), 15, {}},
         {"unknown_delimiter", hex("ff ff 05 80 00 00 85"), 15, {}},
@@ -122,9 +122,9 @@ TEST_F(RequestBlockTest, HartRequestIsProcessingUntilFinishedThenCarriesTheReply
     const std::vector<uint16_t> block = replyBlock(7);
     EXPECT_EQ(block[0], 2);
     EXPECT_EQ(block[1], 0);
-    ASSERT_EQ(block[2], 20);
+    ASSERT_EQ(block[2], 19); // identity: 12 data bytes behind the two status bytes
     const QByteArray reply = unpacked(block, 5, block[2]);
-    EXPECT_EQ(reply.left(4), hex("06 80 00 0f"));
+    EXPECT_EQ(reply.left(4), hex("06 80 00 0e"));
     EXPECT_EQ(reply, answerHartRequest(hex("ffffffffff 02 80 00 00 82")).reply);
 }
 

@@ -228,7 +228,7 @@ TEST_F(StationSimulatorTest, HartReplyFinishesAfterItsDelay)
     }
     EXPECT_EQ(block[0], 2);
     EXPECT_EQ(block[1], 0);
-    EXPECT_EQ(block[2], 20);
+    EXPECT_EQ(block[2], 19);
     EXPECT_EQ(block[5], 0x8006); // first reply bytes 06 80, the first in the low half
 }
 
