@@ -747,9 +747,10 @@ void MainWindow::mcuClicked(int index)
 
 void MainWindow::powerClicked(int index)
 {
+    // Like every picture button, a power picture stays selected when it is
+    // clicked again: a checkable button would otherwise release itself.
     QToolButton *button = m_powers[size_t(index)];
-    if (button->isChecked())
-        uncheckPictureButtonsExcept(button);
+    uncheckPictureButtonsExcept(button);
     showCurrentModuleLabel(button, m_station.ConfigReal.Power[size_t(index)], kCurrentModuleOffset);
     showPage(QStringLiteral("fmeNoModule"));
 }

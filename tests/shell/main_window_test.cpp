@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -152,6 +153,35 @@ TEST_F(MainWindowTest, MenuItemsStartStates)
         EXPECT_EQ(a->isEnabled(), i.enabled) << i.name;
         EXPECT_EQ(a->isChecked(), i.checked) << i.name;
     }
+}
+
+TEST_F(MainWindowTest, MenusListTheirItemsInOrder)
+{
+    // "-" stands for a separator, "Monitor>" for the submenu whose items follow
+    // in brackets.
+    auto itemsOf = [](QMenu *menu, auto &self) -> QStringList {
+        QStringList items;
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator())
+                items << QStringLiteral("-");
+            else if (a->menu())
+                items << a->text() + QStringLiteral(">[") + self(a->menu(), self).join(',') +
+                             QStringLiteral("]");
+            else
+                items << a->text();
+        }
+        return items;
+    };
+    QStringList menus;
+    for (QAction *top : window->menuBar()->actions())
+        menus << top->text() + QStringLiteral(": ") + itemsOf(top->menu(), itemsOf).join(',');
+    EXPECT_EQ(menus, (QStringList{
+                         "File: Load setting,Load setting from ...,Save setting,Save setting as ...,-,"
+                         "I/O FW upgrade...,-,Exit",
+                         "Online: Connect,Disconnect",
+                         "Setting: Monitor>[Enable,Time Interval],Tread,HART,-,MappingTable,EventLog",
+                         "Help: About",
+                     }));
 }
 
 TEST_F(MainWindowTest, LoadedWindowShowsTheEmptyPageAndPlainCaption)
@@ -327,6 +357,24 @@ TEST_F(MainWindowTest, McuAndPowerClicks)
     EXPECT_EQ(label->text(), "QPW-24");
     EXPECT_EQ(currentPageName(), "fmeNoModule");
     EXPECT_FALSE(button("optMCU_0")->isChecked());
+}
+
+TEST_F(MainWindowTest, APictureClickedAgainStaysTheOnlySelectedOne)
+{
+    station.ConfigReal.Module[2] = QStringLiteral("Q-5120");
+    station.ConfigReal.ModuleExist[2] = kTrue;
+    station.ConfigReal.MCU[0] = QStringLiteral("QCU-XTCP");
+    station.ConfigReal.Power[1] = QStringLiteral("QPW-24");
+    window->RefreshControllerPicture(0);
+    const QStringList pictures = {"optSlot_0", "optSlot_1", "optSlot_2",  "optSlot_3",
+                                  "optSlot_4", "optSlot_5", "optSlot_6",  "optSlot_7",
+                                  "optMCU_0",  "optMCU_1",  "optPower_0", "optPower_1"};
+    for (const char *clicked : {"optSlot_2", "optMCU_0", "optPower_1"}) {
+        button(clicked)->click();
+        button(clicked)->click();
+        for (const QString &name : pictures)
+            EXPECT_EQ(button(name)->isChecked(), name == clicked) << clicked << " " << name.toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, SlotClickOpensAPageOnlyForARunningModule)
