@@ -1,6 +1,11 @@
 #include "example_stations.h"
+#include "settings_text.h"
+
+#include "model/record_operations.h"
 
 #include "settings/settings_file.h"
+
+#include "qstring_printer.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +76,54 @@ TEST(SettingsFile, OnlyNodeZeroIsLoadedOrSaved)
     EXPECT_EQ(station.ConfigReal.Controller, QStringLiteral("changed"));
     EXPECT_TRUE(LoadSettingsFile(station, 0, path));
     EXPECT_EQ(station.ConfigReal.Controller, controller);
+}
+
+// The file is written from the Real copy: edits on the pages that were
+// neither downloaded nor uploaded again stay out of it.
+TEST(SettingsFile, SaveWritesTheRealCopyOnly)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("station.ini"));
+    Station station = roundTripStation();
+    const QByteArray realOnly = savedText(station.ConfigReal);
+    SetConfig_RealToSetting(station, 0);
+    station.ConfigSetting.RangeCode[0][0] = 13;
+    station.ConfigSetting.Module[7] = QStringLiteral("Q-5120");
+    station.ConfigSetting.ModuleExist[3] = kFalse;
+    station.ConfigSetting.Controller = QStringLiteral("edited");
+    ASSERT_TRUE(SaveSettingsFile(station, 0, path).ok);
+    EXPECT_EQ(contentsOf(path), realOnly);
+}
+
+// Without a controller name and MCU names the controller does not count as
+// supported, so the slots a file brings in are not written out again.
+TEST(SettingsFile, SlotsOfAFileWithoutControllerOrMcuNamesAreNotSavedAgain)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("station.ini"));
+    const QByteArray withoutNames =
+        withKey(withKey(withKey(savedText(roundTripStation().ConfigReal), QStringLiteral("Config0"),
+                                QStringLiteral("Controller"), std::nullopt),
+                        QStringLiteral("Node_0"), QStringLiteral("MCU0"), std::nullopt),
+                QStringLiteral("Node_0"), QStringLiteral("MCU1"), std::nullopt);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(withoutNames);
+    }
+    Station station;
+    SetConfigRealToDefault(station, 0);
+    ASSERT_TRUE(LoadSettingsFile(station, 0, path));
+    EXPECT_EQ(station.ConfigReal.ControllerSupported, kFalse);
+    EXPECT_EQ(station.ConfigReal.ModuleExist[0], kTrue);
+    EXPECT_EQ(station.ConfigReal.Module[7], QStringLiteral("Q-5121T"));
+
+    ASSERT_TRUE(SaveSettingsFile(station, 0, path).ok);
+    EXPECT_EQ(sectionNames(contentsOf(path)),
+              QStringList({QStringLiteral("Config0"), QStringLiteral("Node_0")}));
+    EXPECT_TRUE(contentsOf(path).contains("Power0=QPW-R7720\r\n"));
 }
 
 } // namespace
