@@ -38,10 +38,18 @@ void UpgradeSequence::start(int slot, const QByteArray &image, const FirmwareKey
 
 void UpgradeSequence::abort()
 {
-    if (!m_runner.isRunning())
+    // Also after a failed transfer whose message is still to come: its
+    // progress window must not outlive the connection.
+    if (!m_runner.isRunning() && !m_transferActive)
         return;
     m_runner.end();
     m_feedback.closeAll();
+    setTransferActive(false);
+}
+
+void UpgradeSequence::releaseTransfer()
+{
+    m_feedback.closeProgress();
     setTransferActive(false);
 }
 
@@ -192,8 +200,8 @@ void UpgradeSequence::setTransferActive(bool active)
 
 void UpgradeSequence::failTransfer(const QString &text)
 {
-    m_feedback.closeProgress();
-    setTransferActive(false);
+    // The failure is shown over the progress window, with the controls still
+    // disabled; releaseTransfer() follows the message.
     finish(text);
 }
 

@@ -41,6 +41,9 @@ public:
     // Ends a running upgrade at once and quietly: nothing more is sent, the
     // windows close, no `finished` follows.
     void abort();
+    // After the message of a failed transfer: closes the progress window and
+    // makes "Disconnect", "Browse" and "Exit" usable again.
+    void releaseTransfer();
     bool isRunning() const { return m_runner.isRunning(); }
     int slot() const { return m_slot; }
 

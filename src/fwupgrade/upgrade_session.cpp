@@ -158,6 +158,7 @@ void UpgradeSession::endAttempt(const QString &caption, const QString &text, boo
     m_attempt.end();
     m_upgrading = false;
     m_messenger.message(caption, text);
+    m_sequence.releaseTransfer();
     if (m_phase == ConnectionPhase::Connected && !m_exchange.isConnected())
         disconnectFromController();
     emit attemptFinished(success);

@@ -292,6 +292,14 @@ TEST_F(SimulatorUpgradeTest, TransferFailuresCloseTheProgressWindowAndEnableTheC
         messenger.messages.clear();
         feedback = RecordingFeedback();
         c.arrange();
+        // The failure is shown over the progress window, before the controls
+        // come back.
+        bool progressOpenAtMessage = false;
+        ControlStates statesAtMessage;
+        messenger.onMessage = [&] {
+            progressOpenAtMessage = feedback.progressOpen;
+            statesAtMessage = session->controlStates();
+        };
         QElapsedTimer clock;
         clock.start();
         ASSERT_TRUE(upgrade(firmwareFile(kSlot2Id, sampleImage(300)))) << c.name;
@@ -306,6 +314,8 @@ TEST_F(SimulatorUpgradeTest, TransferFailuresCloseTheProgressWindowAndEnableTheC
         EXPECT_EQ(feedback.opened, 1) << c.name;
         EXPECT_EQ(feedback.closed, 1) << c.name;
         EXPECT_EQ(feedback.steps, 0) << c.name;
+        EXPECT_TRUE(progressOpenAtMessage) << c.name;
+        EXPECT_EQ(statesAtMessage, controlStatesFor(ConnectionPhase::Connected, true)) << c.name;
         EXPECT_EQ(session->controlStates(), controlStatesFor(ConnectionPhase::Connected, false)) << c.name;
         if (c.message.contains(QLatin1String("Reading status timeout"))) {
             // Status read again every 50 ms for a whole second before giving up.
@@ -313,6 +323,7 @@ TEST_F(SimulatorUpgradeTest, TransferFailuresCloseTheProgressWindowAndEnableTheC
             EXPECT_GE(lines.count(QStringLiteral("read 1600/2")), 5) << c.name;
         }
     }
+    messenger.onMessage = nullptr;
 }
 
 TEST_F(SimulatorUpgradeTest, AnswersDeliveredInPiecesAreJoinedByTheirLength)

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -128,8 +129,15 @@ class RecordingMessenger : public UpgradeMessenger
 public:
     QList<std::pair<QString, QString>> messages; // caption, text
     std::deque<std::optional<QString>> files;
+    // Called while a message is up, to look at what the engineer sees then.
+    std::function<void()> onMessage;
 
-    void message(const QString &caption, const QString &text) override { messages.append({caption, text}); }
+    void message(const QString &caption, const QString &text) override
+    {
+        messages.append({caption, text});
+        if (onMessage)
+            onMessage();
+    }
     std::optional<QString> openFirmwareFile() override
     {
         if (files.empty())
