@@ -128,6 +128,37 @@ TEST_F(RequestBlockTest, HartRequestIsProcessingUntilFinishedThenCarriesTheReply
     EXPECT_EQ(reply, answerHartRequest(hex("ffffffffff 02 80 00 00 82")).reply);
 }
 
+// The request frames byte for byte as the HART window sends them: ten bytes,
+// and eleven with the appended check byte, which leaves the high half of the
+// last register 0. Both reach the instrument of slot 7, channel 2.
+TEST_F(RequestBlockTest, HartFramesOfTheWindowReachTheInstrument)
+{
+    const struct {
+        const char *name;
+        QByteArray frame;
+        QByteArray echo;
+        QByteArray hartBytes;
+    } rows[] = {
+        {"ten_bytes",
+         hex("0000 0000 001b 01 10 0200 000a 14 4000 0702 000a 0000 0000 ffff ffff 02ff 0080 8200"),
+         hex("0000 0000 0006 01 10 0200 000a"), hex("ffffffffff 02 80 00 00 82")},
+        {"eleven_bytes_with_check_byte",
+         hex("0000 0000 001d 01 10 0200 000b 16 4000 0702 000b 0000 0000 ffff ffff 02ff 0080 8200 0000"),
+         hex("0000 0000 0006 01 10 0200 000b"), hex("ffffffffff 02 80 00 00 82 00")},
+    };
+    for (const auto &row : rows) {
+        const ModbusAnswer written = send(row.frame);
+        EXPECT_EQ(written.response, row.echo) << row.name;
+        EXPECT_EQ(written.hartSlot, 7) << row.name;
+        EXPECT_EQ(station.lastHartRequest[7], row.hartBytes) << row.name;
+        finishHartRequest(station, 7);
+        const std::vector<uint16_t> block = replyBlock(7);
+        EXPECT_EQ(block[0], 2) << row.name;
+        EXPECT_EQ(block[1], 0) << row.name;
+        EXPECT_EQ(unpacked(block, 5, block[2]), answerHartRequest(hex("ffffffffff 02 80 00 00 82")).reply) << row.name;
+    }
+}
+
 TEST_F(RequestBlockTest, HartRequestToOtherModulesFinishesWithModuleError)
 {
     for (const int slot : {2, 6}) { // an AI without HART, an empty slot
