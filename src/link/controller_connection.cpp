@@ -126,10 +126,13 @@ void ControllerConnection::Disconnect()
     // nothing more is sent, nothing is stored into the reset model.
     m_runner.abort();
     m_netIdWait.cancel();
+    // The timers stop before the sockets close: a closing socket ends their
+    // waits at once, and a tick that went on would still send on the other
+    // socket.
+    emit disconnecting();
     m_modbus.socket().close();
     m_command.socket().close();
     m_modbus.reset();
-    emit disconnecting();
     SetConfigRealToDefault(m_station, 0);
     SetConfigSettingToDefault(m_station, 0);
     m_tables.BuildMappingTables(m_station, 0);

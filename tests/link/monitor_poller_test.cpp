@@ -323,3 +323,24 @@ TEST_F(MonitorPollerTest, AFailingRefreshSwitchesMonitoringOff)
 }
 
 } // namespace
+
+namespace
+{
+
+// A Disconnect while the supervision waits for its status answer ends the
+// tick: no name query goes out on the command socket that is being closed.
+TEST_F(LinkSupervisorTest, ADisconnectDuringTheStatusWaitSendsNoNameQuery)
+{
+    QStringList commands;
+    rig.commandSocket.onSend = [&](const QByteArray &text) { commands << QString::fromLatin1(text); };
+    rig.supervisor.start();
+    rig.supervisor.tick();
+    ASSERT_EQ(rig.modbusSocket.sent.size(), 1);
+    rig.connection.Disconnect();
+    EXPECT_TRUE(commands.isEmpty());
+    EXPECT_FALSE(rig.supervisor.isRunning());
+    QTest::qWait(50);
+    EXPECT_TRUE(commands.isEmpty());
+}
+
+} // namespace
