@@ -19,6 +19,9 @@ bool UploadCommand::run()
         m_active = false;
         return false;
     }
+    // As during a Download, no timer may send while the Upload runs.
+    m_timers.stopMonitor();
+    m_timers.stopSupervision();
     return true;
 }
 
@@ -35,6 +38,7 @@ void UploadCommand::onUploadFinished(const UploadResult &result)
         SetConfig_RealToSetting(m_station, 0);
         if (m_hooks.afterSetting)
             m_hooks.afterSetting();
+        m_timers.startMonitor();
         m_timers.startSupervision();
     }
     emit finished(result);

@@ -11,12 +11,13 @@ namespace ondrix {
 
 class TransferTimers;
 
-// The "Upload" command without its widgets: ReadStationConfiguration(0),
-// then, whatever its outcome, the follow-up: the picture (window hook), the
-// mapping tables rebuilt, ConfigReal copied to ConfigSetting, the window's
-// own steps (buttons, slot page, labels, caption) and the link supervision
-// started. An Upload ended by a Disconnect has no follow-up: the model it
-// would copy has been reset.
+// The "Upload" command without its widgets: ReadStationConfiguration(0) with
+// both timers held, then, whatever its outcome, the follow-up: the picture
+// (window hook), the mapping tables rebuilt, ConfigReal copied to
+// ConfigSetting, the window's own steps (buttons, slot page, labels, caption),
+// the polling timer back as the monitor's Enable item says and the link
+// supervision started. An Upload ended by a Disconnect has no follow-up: the
+// model it would copy has been reset.
 class UploadCommand : public QObject {
     Q_OBJECT
 public:

@@ -223,7 +223,8 @@ TEST(UploadIntegration, FailedUploadStillRunsTheFollowUp)
 
     EXPECT_FALSE(rig.upload.result().ok());
     EXPECT_EQ(hooks, (QStringList{"picture", "tables", "window after copy"}));
-    EXPECT_EQ(rig.timers.calls, QStringList{"startSupervision"});
+    EXPECT_EQ(rig.timers.calls,
+              (QStringList{"stopMonitor", "stopSupervision", "startMonitor", "startSupervision"}));
     for (int s = 0; s < kUsedSlots; ++s)
         EXPECT_EQ(rig.station.ConfigSetting.ModuleExist[s], kFalse);
     EXPECT_EQ(rig.station.ConfigSetting.Module[0], rig.station.ConfigReal.Module[0]);
@@ -261,7 +262,8 @@ TEST(UploadIntegration, DisconnectDuringUploadEndsItWithoutSendingOrStoring)
 
     EXPECT_TRUE(rig.upload.result().aborted);
     EXPECT_TRUE(hooks.isEmpty());
-    EXPECT_TRUE(rig.timers.calls.isEmpty());
+    // Held for the Upload; the Disconnect leaves them off.
+    EXPECT_EQ(rig.timers.calls, (QStringList{"stopMonitor", "stopSupervision"}));
     ASSERT_GT(sentAtDisconnect, 0);
 
     // Give a late answer every chance to arrive: none may be stored.
