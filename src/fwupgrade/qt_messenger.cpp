@@ -14,16 +14,24 @@ void QtMessenger::message(const QString &caption, const QString &text)
     box.exec();
 }
 
+std::unique_ptr<QFileDialog> makeFirmwareFileDialog(QWidget *owner)
+{
+    auto dialog = std::make_unique<QFileDialog>(owner);
+    dialog->setFileMode(QFileDialog::ExistingFile);
+    dialog->setAcceptMode(QFileDialog::AcceptOpen);
+    dialog->setNameFilter(QStringLiteral("VELTAR Firmware(*.fw)"));
+    dialog->setDefaultSuffix(QStringLiteral("fw"));
+    // The file name box starts with the pattern, as engineers know it.
+    dialog->selectFile(QStringLiteral("*.fw"));
+    return dialog;
+}
+
 std::optional<QString> QtMessenger::openFirmwareFile()
 {
-    QFileDialog dialog(m_owner);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilter(QStringLiteral("VELTAR Firmware(*.fw)"));
-    dialog.setDefaultSuffix(QStringLiteral("fw"));
-    if (dialog.exec() != QDialog::Accepted)
+    const std::unique_ptr<QFileDialog> dialog = makeFirmwareFileDialog(m_owner);
+    if (dialog->exec() != QDialog::Accepted)
         return std::nullopt;
-    const QStringList files = dialog.selectedFiles();
+    const QStringList files = dialog->selectedFiles();
     return files.isEmpty() ? QString() : files.first();
 }
 

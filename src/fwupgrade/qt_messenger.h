@@ -5,8 +5,15 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
+class QFileDialog;
+
 namespace ondrix::fw
 {
+
+// The open-file dialog for firmware files, set up but not yet shown.
+std::unique_ptr<QFileDialog> makeFirmwareFileDialog(QWidget *owner);
 
 // Message boxes with an OK button and the open-file dialog for ".fw" files.
 class QtMessenger : public UpgradeMessenger

@@ -1,5 +1,9 @@
 #include "fwupgrade/control_states.h"
 #include "fwupgrade/module_id_table.h"
+#include "fwupgrade/qt_messenger.h"
+
+#include <QFileDialog>
+#include <QLineEdit>
 
 #include <gtest/gtest.h>
 
@@ -40,6 +44,18 @@ TEST(ControlStates, FollowConnectionAndTransfer)
     };
     for (const auto &c : cases)
         EXPECT_EQ(controlStatesFor(c.phase, c.transfer), c.expected) << c.name;
+}
+
+TEST(FirmwareFileDialog, OffersFirmwareFilesWithThePatternAsFileName)
+{
+    const auto dialog = makeFirmwareFileDialog(nullptr);
+    EXPECT_EQ(dialog->nameFilters(), QStringList{QStringLiteral("VELTAR Firmware(*.fw)")});
+    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("fw"));
+    EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptOpen);
+    const auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(fileName, nullptr);
+    EXPECT_EQ(fileName->text(), QStringLiteral("*.fw"));
 }
 
 } // namespace
