@@ -7,11 +7,11 @@ namespace ondrix
 {
 
 ShellSession::ShellSession(MainWindow &window, QObject *parent)
-    : QObject(parent), m_window(window),
-      m_core(window.station(), window.reportSink(), window.prompter(),
+    : QObject(parent), m_window(window), m_prompter(window.prompter()),
+      m_core(window.station(), window.reportSink(), m_prompter,
              {[this] { m_window.RefreshControllerPicture(0); }, [this] { afterUploadSetting(); }}),
       m_settings(window, m_core.tables),
-      m_tableActions(window.mappingTables(), m_core.tables, m_core.link, window.station(), window.prompter())
+      m_tableActions(window.mappingTables(), m_core.tables, m_core.link, window.station(), m_prompter)
 {
     window.mappingTables().attach(&m_core.tables);
     wireWindow();
@@ -31,7 +31,7 @@ ShellSession::~ShellSession()
     // The window outlives the session in the program but not necessarily in
     // tests: nothing may reach it once the core objects go.
     disconnect(&m_window, nullptr, this, nullptr);
-    m_core.closeLinks();
+    closeLinks();
 }
 
 void ShellSession::wireWindow()
@@ -142,6 +142,7 @@ void ShellSession::onMonitorStateChanged(const MonitorState &state)
 
 void ShellSession::closeLinks()
 {
+    m_prompter.close();
     m_core.closeLinks();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/closable_prompter.h"
 #include "shell/settings_commands.h"
 #include "monitor/table_actions.h"
 #include "transfer/controller_core.h"
@@ -31,7 +32,8 @@ public:
     void download();
     void toggleMonitoring();
     void askMonitorInterval();
-    // Exit confirmed: the sequences end and both sockets close.
+    // Exit confirmed: the sequences end and both sockets close; nothing the
+    // ending sequences would report opens a box any more.
     void closeLinks();
 
     MappingTables &tables() { return m_core.tables; }
@@ -56,6 +58,7 @@ private:
     void applyStates();
 
     MainWindow &m_window;
+    ClosablePrompter m_prompter;
     ControllerCore m_core;
     SettingsCommands m_settings;
     TableActions m_tableActions;

@@ -397,3 +397,17 @@ TEST_F(SessionTest, EnableWithoutAConnectionLeavesTheMarkOff)
     EXPECT_FALSE(toolbar(MainWindow::TbMonitor)->property("monitorOn").toBool());
     EXPECT_FALSE(session->poller().isPolling());
 }
+
+TEST_F(SessionTest, ExitDuringAConnectClosesWithoutAFailureBox)
+{
+    QSignalSpy done(session.get(), &ShellSession::connectFinished);
+    toolbar(MainWindow::TbConnect)->trigger();
+    ASSERT_TRUE(done.isEmpty()); // the connect is under way
+
+    prompter.answers.push_back(PromptAnswer::Yes);
+    action("mnuExit")->trigger();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(session->modbusLink().isConnected());
+    // The one box is the question; a connect ended by the Exit says nothing.
+    EXPECT_EQ(prompter.messageTexts(), QStringList{"Exit Utility Tool?"});
+}
