@@ -17,6 +17,12 @@ PlanStep failing(PlanStep step, const QString &status, const QString &box = {})
 {
     step.failureStatus = status;
     step.failureBoxText = box;
+    // The failure text reaches the status line once, after its message box
+    // (failConnect), not already when the step ends.
+    step.decide = [](const StepResult &result, PlanControl &control) {
+        if (!result.ok)
+            control.setReport({}, false);
+    };
     return step;
 }
 

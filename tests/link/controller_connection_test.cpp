@@ -118,7 +118,8 @@ TEST_F(ControllerConnectionTest, ConnectFailuresAndTheirTexts)
         EXPECT_FALSE(connectNow());
         EXPECT_GE(clock.elapsed(), row.minMs);
         replies[row.command] = kept;
-        EXPECT_EQ(rig.sink.statuses.last(), row.status);
+        // The failure text reaches the status line once, after its box.
+        EXPECT_EQ(rig.sink.statuses, (QStringList{"Connecting with Ondrix-40....", row.status}));
         EXPECT_EQ(messages(), QStringList{row.box});
         EXPECT_EQ(rig.prompter.records[0].title, "Error");
         EXPECT_FALSE(rig.modbusSocket.isConnected());
