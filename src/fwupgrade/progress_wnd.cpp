@@ -120,7 +120,12 @@ void CProgressWnd::Cancel()
 
 void CProgressWnd::Close()
 {
-    close();
+    // Not close(): a window hidden by Cancel gets no close event from the
+    // platform and would stay alive, hidden, for the rest of the run.
+    if (m_savePosition)
+        saveProgressPosition(pos());
+    hide();
+    deleteLater();
 }
 
 void CProgressWnd::closeEvent(QCloseEvent *event)

@@ -83,7 +83,12 @@ TEST(ProgressWindow, CancelHidesAndTheNextStepShowsItAgain)
     EXPECT_TRUE(window->isHidden());
     window->StepIt();
     EXPECT_TRUE(window->isVisible());
+
+    // A transfer that fails while the window is hidden still destroys it.
+    window->Cancel();
+    QSignalSpy destroyed(window, &QObject::destroyed);
     window->Close();
+    EXPECT_TRUE(destroyed.count() > 0 || destroyed.wait(2000));
 }
 
 TEST(ProgressWindow, OpensWhereTheLastOneWasClosedOrCentredWhenThatIsOffScreen)
