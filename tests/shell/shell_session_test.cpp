@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -410,4 +411,28 @@ TEST_F(SessionTest, ExitDuringAConnectClosesWithoutAFailureBox)
     EXPECT_FALSE(session->modbusLink().isConnected());
     // The one box is the question; a connect ended by the Exit says nothing.
     EXPECT_EQ(prompter.messageTexts(), QStringList{"Exit Utility Tool?"});
+}
+
+TEST_F(SessionTest, ExitDuringATransferClosesWithoutAnotherBox)
+{
+    for (const int position : {MainWindow::TbUpload, MainWindow::TbDownload}) {
+        startWith(exampleStation("demo_station.ini"));
+        ASSERT_TRUE(connectAndUpload()) << position;
+        for (int slot = 0; slot < 8; ++slot)
+            station.ConfigSetting.DownloadPending[size_t(slot)] = kTrue;
+        prompter.records.clear();
+        SimulatorFaults slow;
+        slow.delayMs = 50;
+        simulator->setFaults(slow);
+        toolbar(position)->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            !window->eventLogRows().filter(QRegularExpression("^Read IOM|^Write IOM")).isEmpty(), 5000);
+
+        prompter.answers.push_back(PromptAnswer::Yes);
+        action("mnuExit")->trigger();
+        EXPECT_FALSE(session->modbusLink().isConnected()) << position;
+        QSignalSpy later(session.get(), &ShellSession::uploadFinished);
+        later.wait(300); // a late answer must not revive the ended sequence
+        EXPECT_EQ(prompter.messageTexts(), QStringList{"Exit Utility Tool?"}) << position;
+    }
 }
