@@ -1,5 +1,6 @@
 #include "shell/dialog_prompter.h"
 
+#include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -41,6 +42,28 @@ QMessageBox::StandardButtons qtButtons(PromptButtons buttons)
     return QMessageBox::Ok;
 }
 
+// A tool bar command shows the busy pointer while it runs; a box or dialog it
+// opens waits for the engineer, who must see the normal pointer over it.
+class NormalPointerWhileOpen
+{
+public:
+    NormalPointerWhileOpen() : m_busy(QApplication::overrideCursor() != nullptr)
+    {
+        if (m_busy)
+            QApplication::setOverrideCursor(Qt::ArrowCursor);
+    }
+    ~NormalPointerWhileOpen()
+    {
+        if (m_busy)
+            QApplication::restoreOverrideCursor();
+    }
+    NormalPointerWhileOpen(const NormalPointerWhileOpen &) = delete;
+    NormalPointerWhileOpen &operator=(const NormalPointerWhileOpen &) = delete;
+
+private:
+    bool m_busy;
+};
+
 } // namespace
 
 QString qtFileFilter(const QString &filter)
@@ -57,6 +80,7 @@ QString qtFileFilter(const QString &filter)
 PromptAnswer DialogPrompter::message(const QString &title, const QString &text, PromptIcon icon,
                                      PromptButtons buttons)
 {
+    const NormalPointerWhileOpen pointer;
     QMessageBox box(qtIcon(icon), title, text, qtButtons(buttons), m_parent);
     switch (box.exec()) {
     case QMessageBox::Yes:
@@ -77,6 +101,7 @@ PromptAnswer DialogPrompter::message(const QString &title, const QString &text, 
 std::optional<QString> DialogPrompter::input(const QString &title, const QString &prompt,
                                              const QString &defaultText)
 {
+    const NormalPointerWhileOpen pointer;
     bool ok = false;
     const QString text = QInputDialog::getText(m_parent, title, prompt, QLineEdit::Normal, defaultText, &ok);
     if (!ok)
@@ -87,6 +112,7 @@ std::optional<QString> DialogPrompter::input(const QString &title, const QString
 std::optional<QString> DialogPrompter::openFile(const QString &title, const QString &filter,
                                                 const QString &initialPath)
 {
+    const NormalPointerWhileOpen pointer;
     const QString path = QFileDialog::getOpenFileName(m_parent, title, initialPath, qtFileFilter(filter));
     if (path.isEmpty())
         return std::nullopt;
@@ -96,6 +122,7 @@ std::optional<QString> DialogPrompter::openFile(const QString &title, const QStr
 std::optional<QString> DialogPrompter::saveFile(const QString &title, const QString &filter,
                                                 const QString &initialPath)
 {
+    const NormalPointerWhileOpen pointer;
     const QString path = QFileDialog::getSaveFileName(m_parent, title, initialPath, qtFileFilter(filter));
     if (path.isEmpty())
         return std::nullopt;
@@ -104,6 +131,7 @@ std::optional<QString> DialogPrompter::saveFile(const QString &title, const QStr
 
 std::optional<uint32_t> DialogPrompter::chooseColor(uint32_t initial)
 {
+    const NormalPointerWhileOpen pointer;
     const QColor color = QColorDialog::getColor(QColor::fromRgb(initial), m_parent);
     if (!color.isValid())
         return std::nullopt;
