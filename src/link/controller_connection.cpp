@@ -93,12 +93,6 @@ void ControllerConnection::onPlanFinished(const PlanResult &result)
         emit connectFinished(true);
         return;
     }
-    if (result.aborted && m_inDisconnect) {
-        // A Disconnect ended the connect (a socket error): its reset and
-        // texts come first, the connect's failure last.
-        m_failAfterDisconnect = true;
-        return;
-    }
     // A socket that closed under a wait ends the step early with the
     // failure its time-out would have had.
     const Plan &plan = m_runner.plan();
@@ -109,7 +103,15 @@ void ControllerConnection::onPlanFinished(const PlanResult &result)
             status = plan.steps[result.failedStep].failureStatus;
         box = plan.steps[result.failedStep].failureBoxText;
     }
-    failConnect(status.isEmpty() ? kFailConnect : status, box);
+    if (status.isEmpty())
+        status = kFailConnect;
+    if (result.aborted && m_inDisconnect) {
+        // A Disconnect ended the connect (a socket error): its reset and
+        // texts come first, the failure of the step that waited last.
+        m_failAfterDisconnect = {status, box};
+        return;
+    }
+    failConnect(status, box);
 }
 
 void ControllerConnection::failConnect(const QString &status, const QString &boxText)
@@ -148,8 +150,9 @@ void ControllerConnection::Disconnect()
     emit eventLogCleared();
     m_inDisconnect = false;
     if (m_failAfterDisconnect) {
-        m_failAfterDisconnect = false;
-        failConnect(kFailConnect, {});
+        const auto [status, box] = *m_failAfterDisconnect;
+        m_failAfterDisconnect.reset();
+        failConnect(status, box);
     }
 }
 

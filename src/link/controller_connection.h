@@ -12,6 +12,9 @@
 
 #include <QObject>
 
+#include <optional>
+#include <utility>
+
 namespace ondrix
 {
 
@@ -81,7 +84,8 @@ private:
     LinkPhase m_phase = LinkPhase::Offline;
     bool m_connecting = false;
     bool m_inDisconnect = false;
-    bool m_failAfterDisconnect = false;
+    // Status and box text of a connect that a Disconnect ended.
+    std::optional<std::pair<QString, QString>> m_failAfterDisconnect;
 };
 
 } // namespace ondrix

@@ -169,22 +169,49 @@ TEST_F(ControllerConnectionTest, NoListenerGivesUpAfterThreeAndAHalfSeconds)
     EXPECT_EQ(rig.sink.statuses.last(), "Fail to connect with Ondrix-40");
 }
 
-// A socket error during the connect wait shows its own text, runs the
-// Disconnect, and the connect then ends with its failure text.
+// A Modbus socket error while the connect waits shows its own text, runs
+// the Disconnect, and the connect then ends with the failure of the step
+// that waited.
 TEST_F(ControllerConnectionTest, ASocketErrorDuringTheConnectWaitEndsWithTheFailureText)
 {
-    rig.modbusSocket.acceptConnections = false;
-    QSignalSpy finished(&rig.connection, &ControllerConnection::connectFinished);
-    QSignalSpy disconnected(&rig.connection, &ControllerConnection::disconnected);
-    ASSERT_TRUE(rig.connection.Connect("127.0.0.1"));
-    QTimer::singleShot(50, &rig.modbusSocket, [this] { rig.modbusSocket.fail("Connection refused"); });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 2000));
-    EXPECT_FALSE(finished[0][0].toBool());
-    EXPECT_EQ(disconnected.size(), 1);
-    EXPECT_EQ(messages(), (QStringList{"Connection refused", "Fail to connect with Ondrix-40"}));
-    EXPECT_EQ(rig.sink.statuses.last(), "Fail to connect with Ondrix-40");
-    EXPECT_EQ(rig.commandSocket.connectAttempts, 0);
-    EXPECT_EQ(rig.connection.phase(), LinkPhase::Offline);
+    const struct {
+        const char *name;
+        QString silentCommand; // empty: the Modbus socket never connects
+        QString status;
+        QString box;
+    } rows[] = {
+        {"socket wait", "", "Fail to connect with Ondrix-40", "Fail to connect with Ondrix-40"},
+        {"name wait", "19!controller", "Fail to get controller name.", "Fail to get controller name."},
+        {"version wait", "19!getfwver", "Fail to get MCU firmware version.",
+         "Fail to get MCU firmware version. Please update the MCU FW to v3.00 or later."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.prompter.records.clear();
+        rig.modbusSocket.acceptConnections = !row.silentCommand.isEmpty();
+        const QString kept = replies.take(row.silentCommand);
+        commands.clear();
+        QSignalSpy finished(&rig.connection, &ControllerConnection::connectFinished);
+        QSignalSpy disconnected(&rig.connection, &ControllerConnection::disconnected);
+        ASSERT_TRUE(rig.connection.Connect("127.0.0.1"));
+        if (row.silentCommand.isEmpty())
+            QTest::qWait(50);
+        else
+            ASSERT_TRUE(QTest::qWaitFor([&] { return commands.contains(row.silentCommand); }, 1000));
+        rig.modbusSocket.fail("Connection refused");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 2000));
+        if (!kept.isEmpty())
+            replies[row.silentCommand] = kept;
+        EXPECT_FALSE(finished[0][0].toBool());
+        EXPECT_EQ(disconnected.size(), 1);
+        EXPECT_EQ(messages(), (QStringList{"Connection refused", row.box}));
+        EXPECT_EQ(rig.sink.statuses.last(), row.status);
+        EXPECT_EQ(rig.connection.phase(), LinkPhase::Offline);
+        EXPECT_FALSE(rig.commandSocket.isConnected());
+        if (row.silentCommand.isEmpty()) {
+            EXPECT_EQ(rig.commandSocket.connectAttempts, 0);
+        }
+    }
 }
 
 // A Disconnect while a sequence waits for an answer ends the sequence:
