@@ -363,3 +363,79 @@ TEST_F(ControllerConnectionTest, ACommandSocketClosedUnderAWaitFailsThatStep)
 }
 
 } // namespace
+
+namespace
+{
+
+// The command channel's reply handler: what each awaited command stores,
+// and which replies leave the Tag so that the waiting side times out.
+TEST(CommandChannelReplies, StoreByTagAndLeaveRefusedRepliesToTheTimeOut)
+{
+    const struct {
+        const char *tag;
+        const char *reply;
+        const char *tagAfter;
+        QString controller;
+        int supported;
+        int netId;
+        int version;
+        bool box;
+    } rows[] = {
+        {"Controller", "Ondrix-77", "-1", "Ondrix-77", kTrue, 9, 250, false},
+        {"Controller", "Ondrix-77 ", "-1", "Ondrix-77 ", kFalse, 9, 250, false},
+        {"Controller", "-1", "Controller", "old", kTrue, 9, 250, false},
+        {"GetNetID", "12", "-1", "old", kTrue, 12, 250, false},
+        {"GetNetID", "-1", "GetNetID", "old", kTrue, 9, 250, false},
+        {"GetNetID", "net", "GetNetID", "old", kTrue, 9, 250, true},
+        {"GetFWVer", "199", "-1", "old", kFalse, 9, 199, false},
+        {"GetFWVer", "200", "-1", "old", kTrue, 9, 200, false},
+        {"GetFWVer", "40000", "GetFWVer", "old", kTrue, 9, 250, true},
+        {"SetNetID", "247", "-1", "old", kTrue, 247, 250, false},
+        {"SetNetID", "248", "SetNetID", "old", kTrue, 9, 250, false},
+        {"SetNetID", "0", "SetNetID", "old", kTrue, 9, 250, false},
+        {"SetNetID", "-1", "SetNetID", "old", kTrue, 9, 250, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.tag) + " <- " + row.reply);
+        Station station;
+        ScriptedPrompter prompter;
+        FakeLinkSocket socket;
+        CommandChannel channel(socket, station, prompter);
+        NodeConfig &real = station.ConfigReal;
+        real.Controller = "old";
+        real.ControllerSupported = kTrue;
+        real.NetID = 9;
+        real.ControllerFWVersion = 250;
+        socket.setTag(row.tag);
+        socket.deliver(row.reply);
+        EXPECT_EQ(socket.Tag(), row.tagAfter);
+        EXPECT_EQ(real.Controller, row.controller);
+        EXPECT_EQ(real.ControllerSupported, row.supported);
+        EXPECT_EQ(real.NetID, row.netId);
+        EXPECT_EQ(real.ControllerFWVersion, row.version);
+        ASSERT_EQ(prompter.records.size(), row.box ? 1 : 0);
+        if (row.box) {
+            EXPECT_EQ(prompter.records[0].title, "Error");
+        }
+    }
+}
+
+// A reply that arrives while no command waits stays in the socket and is
+// read together with the next arrival.
+TEST(CommandChannelReplies, ATextArrivingWhileIdleIsReadWithTheNextReply)
+{
+    Station station;
+    ScriptedPrompter prompter;
+    FakeLinkSocket socket;
+    CommandChannel channel(socket, station, prompter);
+    socket.setTag("-1");
+    socket.deliver("Ondrix");
+    EXPECT_TRUE(station.ConfigReal.Controller.isEmpty());
+    socket.setTag("Controller");
+    socket.deliver("-77");
+    EXPECT_EQ(station.ConfigReal.Controller, "Ondrix-77");
+    EXPECT_EQ(station.ConfigReal.ControllerSupported, kTrue);
+    EXPECT_EQ(socket.Tag(), "-1");
+}
+
+} // namespace
