@@ -246,8 +246,13 @@ void MainWindow::buildToolbar()
             action->setToolTip(tooltip);
         m_toolbarActions[size_t(position)] = action;
         m_actions.insert(key, action);
-        if (QWidget *widget = m_toolbar->widgetForAction(action))
+        if (QWidget *widget = m_toolbar->widgetForAction(action)) {
             widget->setObjectName(QStringLiteral("Toolbar_%1").arg(position));
+            // Qt would repeat the caption as a tooltip; only the buttons
+            // that have one of their own show one.
+            if (tooltip.isEmpty())
+                widget->installEventFilter(this);
+        }
         connect(action, &QAction::triggered, this, [this, run] { runToolbarCommand(run); });
         return action;
     };
@@ -769,6 +774,8 @@ void MainWindow::setNetIdText(const QString &text)
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() == QEvent::ToolTip && watched->parent() == m_toolbar)
+        return true;
     if (watched == m_ip || watched == m_netId) {
         if (event->type() == QEvent::KeyPress) {
             auto *key = static_cast<QKeyEvent *>(event);

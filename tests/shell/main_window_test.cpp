@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 
 using namespace ondrix;
 using namespace ondrix::test;
@@ -88,6 +89,15 @@ TEST_F(MainWindowTest, ToolbarPositionsKeysTooltipsAndStartStates)
         if (*p.tooltip) {
             EXPECT_EQ(a->toolTip(), p.tooltip);
         }
+        // What the pointer resting on the button shows: its own tooltip or
+        // nothing, never the caption again.
+        QWidget *widget = window->findChild<QWidget *>(QStringLiteral("Toolbar_%1").arg(p.position));
+        ASSERT_NE(widget, nullptr) << p.key;
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+        QHelpEvent hover(QEvent::ToolTip, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(widget, &hover);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), p.tooltip) << p.key;
     }
     EXPECT_EQ(window->toolbarAction(0), nullptr);
     EXPECT_EQ(window->toolbarAction(15), nullptr);
