@@ -193,9 +193,10 @@ TEST_F(ControllerConnectionTest, ASocketErrorDuringTheConnectWaitEndsWithTheFail
         commands.clear();
         QSignalSpy finished(&rig.connection, &ControllerConnection::connectFinished);
         QSignalSpy disconnected(&rig.connection, &ControllerConnection::disconnected);
+        const int attempts = rig.modbusSocket.connectAttempts;
         ASSERT_TRUE(rig.connection.Connect("127.0.0.1"));
         if (row.silentCommand.isEmpty())
-            QTest::qWait(50);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return rig.modbusSocket.connectAttempts > attempts; }, 1000));
         else
             ASSERT_TRUE(QTest::qWaitFor([&] { return commands.contains(row.silentCommand); }, 1000));
         rig.modbusSocket.fail("Connection refused");

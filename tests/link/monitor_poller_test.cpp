@@ -339,8 +339,7 @@ TEST_F(LinkSupervisorTest, ADisconnectDuringTheStatusWaitSendsNoNameQuery)
     rig.connection.Disconnect();
     EXPECT_TRUE(commands.isEmpty());
     EXPECT_FALSE(rig.supervisor.isRunning());
-    QTest::qWait(50);
-    EXPECT_TRUE(commands.isEmpty());
+    EXPECT_FALSE(rig.supervisor.Timer2().isActive());
 }
 
 } // namespace
