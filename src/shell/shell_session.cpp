@@ -3,6 +3,8 @@
 #include "shell/main_window.h"
 #include "monitor/mapping_table_view.h"
 
+#include <QApplication>
+
 namespace ondrix
 {
 
@@ -22,6 +24,8 @@ ShellSession::ShellSession(MainWindow &window, QObject *parent)
     connect(&m_core.connection, &ControllerConnection::setNetIdFinished, this,
             [this](bool, const QString &text) { m_window.setNetIdText(text); });
     connect(&m_core.poller, &MonitorPoller::monitorStateChanged, this, &ShellSession::onMonitorStateChanged);
+    connect(&m_core.uploadCommand, &UploadCommand::finished, this, &ShellSession::restorePointer);
+    connect(&m_core.downloadCommand, &DownloadCommand::finished, this, &ShellSession::restorePointer);
     connect(&m_core.uploadCommand, &UploadCommand::finished, this, &ShellSession::uploadFinished);
     connect(&m_core.downloadCommand, &DownloadCommand::finished, this, &ShellSession::downloadFinished);
 }
@@ -57,8 +61,10 @@ void ShellSession::connectController()
         return;
     m_window.commandState().connectStarted();
     applyStates();
+    showBusyPointer();
     if (!m_core.connection.Connect(m_window.controllerHost().trimmed(), m_window.modbusPort(),
                               m_window.commandPort())) {
+        restorePointer();
         m_window.commandState().connectFailed();
         applyStates();
     }
@@ -66,6 +72,7 @@ void ShellSession::connectController()
 
 void ShellSession::onConnectFinished(bool ok)
 {
+    restorePointer();
     if (ok) {
         m_window.commandState().connectSucceeded();
         m_window.setNetIdText(QString::number(m_window.station().ConfigReal.NetID));
@@ -96,7 +103,9 @@ void ShellSession::setNetId()
 
 void ShellSession::upload()
 {
-    m_core.uploadCommand.run();
+    showBusyPointer();
+    if (!m_core.uploadCommand.run())
+        restorePointer();
 }
 
 void ShellSession::afterUploadSetting()
@@ -116,7 +125,27 @@ void ShellSession::afterUploadSetting()
 
 void ShellSession::download()
 {
-    m_core.downloadCommand.run();
+    showBusyPointer();
+    if (!m_core.downloadCommand.run())
+        restorePointer();
+}
+
+void ShellSession::showBusyPointer()
+{
+    if (m_busyPointer)
+        return;
+    m_busyPointer = true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+void ShellSession::restorePointer()
+{
+    // The sequence may have ended before its start returned (no connection):
+    // the pointer is restored once only.
+    if (!m_busyPointer)
+        return;
+    m_busyPointer = false;
+    QApplication::restoreOverrideCursor();
 }
 
 void ShellSession::toggleMonitoring()

@@ -56,12 +56,17 @@ private:
     void onMonitorStateChanged(const MonitorState &state);
     void afterUploadSetting();
     void applyStates();
+    // Connect, Upload and Download keep the busy pointer from their start
+    // until they end, as a tool bar command does for the whole of its run.
+    void showBusyPointer();
+    void restorePointer();
 
     MainWindow &m_window;
     ClosablePrompter m_prompter;
     ControllerCore m_core;
     SettingsCommands m_settings;
     TableActions m_tableActions;
+    bool m_busyPointer = false;
 };
 
 } // namespace ondrix

@@ -2,6 +2,7 @@
 
 #include "model/record_operations.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -435,4 +436,36 @@ TEST_F(SessionTest, ExitDuringATransferClosesWithoutAnotherBox)
         later.wait(300); // a late answer must not revive the ended sequence
         EXPECT_EQ(prompter.messageTexts(), QStringList{"Exit Utility Tool?"}) << position;
     }
+}
+
+TEST_F(SessionTest, TheBusyPointerLastsAsLongAsTheSequence)
+{
+    auto busy = [] {
+        const QCursor *cursor = QApplication::overrideCursor();
+        return cursor && cursor->shape() == Qt::WaitCursor;
+    };
+    QSignalSpy connected(session.get(), &ShellSession::connectFinished);
+    toolbar(MainWindow::TbConnect)->trigger();
+    EXPECT_TRUE(busy());
+    ASSERT_TRUE(!connected.isEmpty() || connected.wait(10000));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    QSignalSpy uploaded(session.get(), &ShellSession::uploadFinished);
+    toolbar(MainWindow::TbUpload)->trigger();
+    EXPECT_TRUE(busy());
+    ASSERT_TRUE(!uploaded.isEmpty() || uploaded.wait(20000));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    station.ConfigSetting.DownloadPending[4] = kTrue;
+    QSignalSpy downloaded(session.get(), &ShellSession::downloadFinished);
+    toolbar(MainWindow::TbDownload)->trigger();
+    EXPECT_TRUE(busy());
+    ASSERT_TRUE(!downloaded.isEmpty() || downloaded.wait(10000));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+    // Ended at once: no connection to upload from.
+    toolbar(MainWindow::TbDisconnect)->trigger();
+    session->upload();
+    EXPECT_EQ(prompter.messageTexts().last(), "Fail to connect with Ondrix-40");
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
