@@ -176,7 +176,6 @@ private:
     QProcess m_process;
 };
 
-
 // The tool's core, connected.
 struct Core {
     Station station;

@@ -5,13 +5,14 @@
 #include <array>
 #include <cstdint>
 
-namespace ondrix {
+namespace ondrix
+{
 
-inline constexpr int kSlotEntries = 9;     // slots 0..7 carry modules, 8 is only ever reset
+inline constexpr int kSlotEntries = 9; // slots 0..7 carry modules, 8 is only ever reset
 inline constexpr int kUsedSlots = 8;
 inline constexpr int kChannelEntries = 17; // channels 0..15 carry data, 16 is only ever reset
 inline constexpr int kUsedChannels = 16;
-inline constexpr int kMcuEntries = 3;      // entries 0 and 1 are used
+inline constexpr int kMcuEntries = 3; // entries 0 and 1 are used
 inline constexpr int kHartDataEntries = 513;
 
 // A flag is a 16-bit signed value: true is -1, false is 0.

@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace ondrix {
+namespace ondrix
+{
 
 enum class PromptIcon { None, Information, Exclamation, Critical, Question };
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
@@ -15,7 +16,8 @@ enum class PromptAnswer { Ok, Cancel, Yes, No };
 // Every message box, question, input box, file and colour dialog of the tool
 // goes through this interface. The window supplies one built on Qt dialogs;
 // the command-line tool and the tests supply their own.
-class Prompter {
+class Prompter
+{
 public:
     virtual ~Prompter() = default;
 

@@ -2,11 +2,13 @@
 
 #include <QString>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // Where progress and results go: the status line and the event log in the
 // window, stderr in the command-line tool.
-class ReportSink {
+class ReportSink
+{
 public:
     virtual ~ReportSink() = default;
     // Replaces the status-line text.

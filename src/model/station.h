@@ -2,7 +2,8 @@
 
 #include "model/node_config.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
 // The one station image of a run. The model holds exactly one node, index 0;
 // operations that take a node index accept only 0.

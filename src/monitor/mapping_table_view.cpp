@@ -10,9 +10,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-namespace ondrix {
+namespace ondrix
+{
 
-namespace {
+namespace
+{
 
 QTreeWidget *newListView(QWidget *parent, MonitorTable table)
 {

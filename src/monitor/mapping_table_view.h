@@ -13,14 +13,16 @@ class QPushButton;
 class QTabWidget;
 class QTreeWidget;
 
-namespace ondrix {
+namespace ondrix
+{
 
 class TableData;
 
 // The seven tabs of sstExport with the six mapping lists and the two
 // summaries, and the "Save" button of the summaries. Shows the rows and cells
 // of a MappingTables object; a double-click is passed on as a signal.
-class MappingTableView : public QWidget {
+class MappingTableView : public QWidget
+{
     Q_OBJECT
 public:
     explicit MappingTableView(QWidget *parent = nullptr);

@@ -2,10 +2,10 @@
 
 #include "link/modbus_link.h"
 #include "link/output_writes.h"
+#include "monitor/mapping_table_view.h"
 #include "monitor/mapping_tables.h"
 #include "monitor/row_action.h"
 #include "monitor/summary_export.h"
-#include "monitor/mapping_table_view.h"
 
 #include <vector>
 

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // Outcome of writing a file: on failure, the system's description of the
 // error; the file that was there before is left as it was.

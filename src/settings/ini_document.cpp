@@ -2,9 +2,11 @@
 
 #include <QStringDecoder>
 
-namespace ondrix {
+namespace ondrix
+{
 
-namespace {
+namespace
+{
 
 bool isQuote(QChar c)
 {

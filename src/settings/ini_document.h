@@ -5,7 +5,8 @@
 #include <QList>
 #include <QString>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // An INI text in memory with the semantics of the Windows profile functions
 // that settings files have always been written with:
@@ -19,7 +20,8 @@ namespace ondrix {
 //   in a pair of single or double quotes loses them when read.
 // Lines that are neither a section header nor a key=value pair (comments,
 // blank lines, garbage) are kept as they are and never match a key.
-class IniDocument {
+class IniDocument
+{
 public:
     IniDocument();
 
@@ -49,8 +51,8 @@ private:
         bool isPair = false;
     };
     struct Section {
-        QString name;             // empty for the lines before the first header
-        QString header;           // the header line as it stands
+        QString name;   // empty for the lines before the first header
+        QString header; // the header line as it stands
         QList<Line> lines;
         QHash<QString, qsizetype> keyIndex; // folded key -> first line with it
     };
@@ -60,7 +62,7 @@ private:
     const Line *findLine(const QString &section, const QString &key) const;
     static QString fold(const QString &name);
 
-    QList<Section> m_sections; // m_sections[0]: lines before the first header
+    QList<Section> m_sections;                // m_sections[0]: lines before the first header
     QHash<QString, qsizetype> m_sectionIndex; // folded name -> first section
 };
 

@@ -4,7 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-namespace ondrix {
+namespace ondrix
+{
 
 IniDocument readIniDocument(const QString &path)
 {

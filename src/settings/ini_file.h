@@ -5,7 +5,8 @@
 
 #include <QString>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // Files larger than this are read only up to it: a settings file is a few
 // tens of kilobytes, and no input may exhaust the memory.
@@ -21,7 +22,8 @@ FileWriteResult writeIniDocument(const IniDocument &doc, const QString &path);
 
 // The INI component of the tool: a path, and reads and writes of single keys.
 // Every write updates the file on disk at once, replacing it atomically.
-class IniFile {
+class IniFile
+{
 public:
     IniFile() = default;
     explicit IniFile(QString path) : m_path(std::move(path)) {}

@@ -8,7 +8,8 @@
 
 #include <cstdint>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // Name of the settings file in the program's folder.
 inline constexpr const char *kSettingsFileName = "Ondrix-40_MCU.ini";

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace ondrix {
+namespace ondrix
+{
 
 SettingsClass settingsClassOf(const QString &model)
 {

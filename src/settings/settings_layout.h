@@ -4,10 +4,20 @@
 
 #include <cstdint>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // Which class keys a slot section carries, chosen by the exact model name.
-enum class SettingsClass { Other, Digital, AnalogInput, Thermocouple, Rtd, AnalogOutput, PulseInput, PulseOutput };
+enum class SettingsClass {
+    Other,
+    Digital,
+    AnalogInput,
+    Thermocouple,
+    Rtd,
+    AnalogOutput,
+    PulseInput,
+    PulseOutput
+};
 
 SettingsClass settingsClassOf(const QString &model);
 

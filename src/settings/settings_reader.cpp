@@ -3,15 +3,18 @@
 #include "settings/settings_layout.h"
 #include "settings/value_formats.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
-namespace {
+namespace
+{
 
 constexpr int kNode = 0;
 
 // Reads the keys of one section into fields; a value that cannot be used
 // leaves its field unchanged, except for mode keys, which read as 0.
-class SectionReader {
+class SectionReader
+{
 public:
     SectionReader(const IniDocument &doc, QString section) : m_doc(doc), m_section(std::move(section)) {}
 

@@ -5,15 +5,18 @@
 
 #include "model/range_codes.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
-namespace {
+namespace
+{
 
 constexpr int kNode = 0;
 constexpr int kDigitalModuleCode = 64;
 const QString kDigitalRangeCodeText = QStringLiteral("40"); // code 64, as every digital section has it
 
-class SectionWriter {
+class SectionWriter
+{
 public:
     SectionWriter(IniDocument &doc, QString section) : m_doc(doc), m_section(std::move(section)) {}
 

@@ -8,9 +8,11 @@
 #include <cmath>
 #include <string>
 
-namespace ondrix {
+namespace ondrix
+{
 
-namespace {
+namespace
+{
 
 bool isDigit(QChar c)
 {
@@ -81,7 +83,8 @@ double decimalValue(QStringView number)
         // Too small in magnitude reads as 0, too large as infinity (which no
         // field accepts).
         const auto exponent = ascii.find('e');
-        const bool tiny = exponent != std::string::npos && exponent + 1 < ascii.size() && ascii[exponent + 1] == '-';
+        const bool tiny =
+            exponent != std::string::npos && exponent + 1 < ascii.size() && ascii[exponent + 1] == '-';
         value = tiny ? 0.0 : HUGE_VAL;
     }
     return negative ? -value : value;

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // The value formats of the settings file. Readers take the value text as the
 // INI component returns it; an empty result means "leave the field as it is".

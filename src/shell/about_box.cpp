@@ -10,9 +10,11 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-namespace ondrix {
+namespace ondrix
+{
 
-namespace {
+namespace
+{
 
 QLabel *titleLabel(QWidget *parent, const QString &objectName, const QString &text, const QColor &color)
 {
@@ -67,13 +69,14 @@ AboutBox::AboutBox(const NodeConfig &node, QWidget *parent)
     auto *mcuLabel = new QLabel(QStringLiteral("MCU FW:"), frame);
     mcuLabel->setObjectName(QStringLiteral("labModbusLib"));
     grid->addWidget(mcuLabel, 1, 0);
-    grid->addWidget(versionBox(frame, QStringLiteral("txtModbusLib"), hundredthsVersionText(node.MCUVersion)), 1,
-                    1);
+    grid->addWidget(versionBox(frame, QStringLiteral("txtModbusLib"), hundredthsVersionText(node.MCUVersion)),
+                    1, 1);
     auto *ioLabel = new QLabel(QStringLiteral("I/O Scan Lib:"), frame);
     ioLabel->setObjectName(QStringLiteral("labIOLibVersion"));
     grid->addWidget(ioLabel, 2, 0);
     grid->addWidget(
-        versionBox(frame, QStringLiteral("txtIOLibVersion"), hundredthsVersionText(node.MCULibVersion)), 2, 1);
+        versionBox(frame, QStringLiteral("txtIOLibVersion"), hundredthsVersionText(node.MCULibVersion)), 2,
+        1);
     auto *date = new QLabel(aboutDateLabel(), frame);
     date->setObjectName(QStringLiteral("labAPPDate"));
     grid->addWidget(date, 3, 0, 1, 2);

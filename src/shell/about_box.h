@@ -4,11 +4,13 @@
 
 #include <QDialog>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // frmAbout: the program version and the controller's MCU firmware and I/O
 // scan library versions of node 0.
-class AboutBox : public QDialog {
+class AboutBox : public QDialog
+{
     Q_OBJECT
 public:
     AboutBox(const NodeConfig &node, QWidget *parent = nullptr);

@@ -6,9 +6,11 @@
 #include <QInputDialog>
 #include <QMessageBox>
 
-namespace ondrix {
+namespace ondrix
+{
 
-namespace {
+namespace
+{
 
 QMessageBox::Icon qtIcon(PromptIcon icon)
 {

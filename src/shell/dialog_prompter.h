@@ -5,11 +5,13 @@
 #include <QPointer>
 #include <QWidget>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // The Prompter of the window: message boxes, the input box, the file and
 // colour dialogs of Qt, each modal over the parent.
-class DialogPrompter : public Prompter {
+class DialogPrompter : public Prompter
+{
 public:
     explicit DialogPrompter(QWidget *parent = nullptr) : m_parent(parent) {}
     void setParent(QWidget *parent) { m_parent = parent; }

@@ -2,7 +2,8 @@
 
 #include <QSaveFile>
 
-namespace ondrix {
+namespace ondrix
+{
 
 QString trimBlanks(const QString &text)
 {
@@ -21,9 +22,8 @@ QByteArray eventLogFileContents(const QStringList &rows)
     int number = 0;
     for (const QString &row : rows) {
         ++number;
-        const QString line = QStringLiteral("\"%1\",\"%2\"\r\n")
-                                 .arg(number, 4, 10, QLatin1Char('0'))
-                                 .arg(trimBlanks(row));
+        const QString line =
+            QStringLiteral("\"%1\",\"%2\"\r\n").arg(number, 4, 10, QLatin1Char('0')).arg(trimBlanks(row));
         out += line.toUtf8();
     }
     return out;

@@ -6,7 +6,8 @@
 
 #include <optional>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // Contents of an event-log file: one line per row, "0001","text" with the
 // row number of at least four digits and the text without leading and

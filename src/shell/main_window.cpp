@@ -2,9 +2,9 @@
 
 #include "link/net_id_rules.h"
 #include "model/catalog.h"
+#include "monitor/mapping_table_view.h"
 #include "shell/about_box.h"
 #include "shell/event_log_file.h"
-#include "monitor/mapping_table_view.h"
 #include "shell/program_pictures.h"
 #include "shell/window_report_sink.h"
 

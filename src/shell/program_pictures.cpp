@@ -4,7 +4,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace ondrix {
+namespace ondrix
+{
 
 QPixmap placeholderPicture()
 {
@@ -68,7 +69,8 @@ QPixmap splashPicture(const QSize &size)
     title.setPointSize(26);
     title.setBold(true);
     painter.setFont(title);
-    painter.drawText(pixmap.rect().adjusted(0, 0, 0, -40), Qt::AlignCenter, QStringLiteral("Ondrix-40 Utility"));
+    painter.drawText(pixmap.rect().adjusted(0, 0, 0, -40), Qt::AlignCenter,
+                     QStringLiteral("Ondrix-40 Utility"));
     QFont line = painter.font();
     line.setPointSize(11);
     line.setBold(false);

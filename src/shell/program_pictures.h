@@ -3,7 +3,8 @@
 #include <QPixmap>
 #include <QString>
 
-namespace ondrix {
+namespace ondrix
+{
 
 inline constexpr const char *kModuleFrontPicture = "Module_Front.gif";
 inline constexpr const char *kModuleMcuPicture = "Module_MCU.gif";

@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFileInfo>
 
-namespace ondrix {
+namespace ondrix
+{
 
-namespace {
+namespace
+{
 const char *const kIniFilter = "*.ini|*.ini";
 }
 
@@ -51,7 +53,8 @@ bool SettingsCommands::saveTo(const QString &path)
 {
     const FileWriteResult result = SaveSettingsFile(m_window.station(), 0, path);
     if (!result) {
-        m_window.prompter().message(QStringLiteral("Error"), QStringLiteral("Save file error: ") + result.errorText,
+        m_window.prompter().message(QStringLiteral("Error"),
+                                    QStringLiteral("Save file error: ") + result.errorText,
                                     PromptIcon::Critical);
     }
     return result.ok;

@@ -3,14 +3,16 @@
 #include <QObject>
 #include <QString>
 
-namespace ondrix {
+namespace ondrix
+{
 
 class MainWindow;
 class MappingTables;
 
 // The four settings-file commands of the File menu and the Load and Save
 // buttons, which ask before they act.
-class SettingsCommands : public QObject {
+class SettingsCommands : public QObject
+{
     Q_OBJECT
 public:
     SettingsCommands(MainWindow &window, MappingTables &tables, QObject *parent = nullptr);

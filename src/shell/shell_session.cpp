@@ -1,7 +1,7 @@
 #include "shell/shell_session.h"
 
-#include "shell/main_window.h"
 #include "monitor/mapping_table_view.h"
+#include "shell/main_window.h"
 
 #include <QApplication>
 
@@ -18,9 +18,11 @@ ShellSession::ShellSession(MainWindow &window, QObject *parent)
     window.mappingTables().attach(&m_core.tables);
     wireWindow();
 
-    connect(&m_core.connection, &ControllerConnection::connectFinished, this, &ShellSession::onConnectFinished);
+    connect(&m_core.connection, &ControllerConnection::connectFinished, this,
+            &ShellSession::onConnectFinished);
     connect(&m_core.connection, &ControllerConnection::disconnected, this, &ShellSession::onDisconnected);
-    connect(&m_core.connection, &ControllerConnection::eventLogCleared, &m_window, &MainWindow::clearEventLog);
+    connect(&m_core.connection, &ControllerConnection::eventLogCleared, &m_window,
+            &MainWindow::clearEventLog);
     connect(&m_core.connection, &ControllerConnection::setNetIdFinished, this,
             [this](bool, const QString &text) { m_window.setNetIdText(text); });
     connect(&m_core.poller, &MonitorPoller::monitorStateChanged, this, &ShellSession::onMonitorStateChanged);
@@ -63,7 +65,7 @@ void ShellSession::connectController()
     applyStates();
     showBusyPointer();
     if (!m_core.connection.Connect(m_window.controllerHost().trimmed(), m_window.modbusPort(),
-                              m_window.commandPort())) {
+                                   m_window.commandPort())) {
         restorePointer();
         m_window.commandState().connectFailed();
         applyStates();

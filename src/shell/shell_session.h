@@ -1,8 +1,8 @@
 #pragma once
 
+#include "monitor/table_actions.h"
 #include "shell/closable_prompter.h"
 #include "shell/settings_commands.h"
-#include "monitor/table_actions.h"
 #include "transfer/controller_core.h"
 
 #include <QObject>

@@ -8,7 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace ondrix {
+namespace ondrix
+{
 
 SplashWindow::SplashWindow(QWidget *parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
@@ -59,7 +60,8 @@ void SplashWindow::keyPressEvent(QKeyEvent *event)
 
 bool SplashWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_picture && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
+    if (watched == m_picture &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress))
         finish();
     return QWidget::eventFilter(watched, event);
 }

@@ -5,12 +5,14 @@
 class QLabel;
 class QTimer;
 
-namespace ondrix {
+namespace ondrix
+{
 
 // frmSplash: a borderless picture in the middle of the screen. Its timer
 // (1000 ms), a click or any key ends it: finished() is emitted once and the
 // window closes.
-class SplashWindow : public QWidget {
+class SplashWindow : public QWidget
+{
     Q_OBJECT
 public:
     explicit SplashWindow(QWidget *parent = nullptr);

@@ -1,6 +1,7 @@
 #include "shell/window_caption.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
 QString programVersionText()
 {

@@ -2,7 +2,8 @@
 
 #include <QString>
 
-namespace ondrix {
+namespace ondrix
+{
 
 // Version of this release of the tool, shown in the caption and the about box.
 inline constexpr int kVersionMajor = 3;

@@ -3,7 +3,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-namespace ondrix {
+namespace ondrix
+{
 
 void WindowReportSink::showStatus(const QString &text)
 {

@@ -5,10 +5,12 @@
 class QLineEdit;
 class QTreeWidget;
 
-namespace ondrix {
+namespace ondrix
+{
 
 // Status texts into txtStatus, log rows appended at the end of lvwEventLog.
-class WindowReportSink : public ReportSink {
+class WindowReportSink : public ReportSink
+{
 public:
     WindowReportSink(QLineEdit *status, QTreeWidget *eventLog) : m_status(status), m_eventLog(eventLog) {}
     void showStatus(const QString &text) override;

@@ -3,7 +3,8 @@
 namespace ondrix
 {
 
-ControllerCore::ControllerCore(Station &station, ReportSink &sink, Prompter &prompter, UploadViewSteps viewSteps)
+ControllerCore::ControllerCore(Station &station, ReportSink &sink, Prompter &prompter,
+                               UploadViewSteps viewSteps)
     : station(station), link(modbusSocket, station, tables.liveValues(), prompter),
       command(commandSocket, station, prompter), runner(link, command, sink, prompter),
       connection(link, command, runner, station, tables, sink, prompter),

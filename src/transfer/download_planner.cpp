@@ -3,7 +3,8 @@
 #include "model/record_operations.h"
 #include "transfer/transfer_texts.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
 DownloadPlanner::DownloadPlanner(Station &station, ReportSink &sink, Prompter &prompter)
     : m_station(station), m_sink(sink), m_prompter(prompter)
@@ -29,16 +30,17 @@ Plan DownloadPlanner::plan(int16_t node)
         return plan;
     }
     plan.steps = continueAt(0);
-    plan.steps.push_back(callStep(
-        [this](const StepResult &, PlanControl &) { report(QString::fromLatin1(kDownloadFinishedText), true); }));
+    plan.steps.push_back(callStep([this](const StepResult &, PlanControl &) {
+        report(QString::fromLatin1(kDownloadFinishedText), true);
+    }));
     return plan;
 }
 
 std::vector<PlanStep> DownloadPlanner::continueAt(int slot)
 {
     for (int s = slot; s < kUsedSlots; ++s) {
-        auto commands =
-            std::make_shared<const std::vector<CommandBlockWrite>>(downloadSlotCommands(m_station.ConfigSetting, s));
+        auto commands = std::make_shared<const std::vector<CommandBlockWrite>>(
+            downloadSlotCommands(m_station.ConfigSetting, s));
         if (!commands->empty())
             return {commandStep(s, commands, 0)};
     }
@@ -50,8 +52,9 @@ PlanStep DownloadPlanner::commandStep(int slot, Commands commands, size_t index)
     const CommandBlockWrite &command = (*commands)[index];
     if (!command.runtimeError.isEmpty()) {
         const QString error = command.runtimeError;
-        return callStep(
-            [this, slot, error](const StepResult &, PlanControl &control) { criticalError(slot, error, control); });
+        return callStep([this, slot, error](const StepResult &, PlanControl &control) {
+            criticalError(slot, error, control);
+        });
     }
     PlanStep step = modbusStep(writeRegistersRequest(kCommandBlockAddress, command.registers),
                                RequestKind::CommandBlock, kStepLimitMs);
@@ -71,7 +74,8 @@ PlanStep DownloadPlanner::commandStep(int slot, Commands commands, size_t index)
         m_result.failedSlots.append(slot);
         report(downloadSlotErrorText(slot), true);
         if (result.outcome == WaitOutcome::NoResponse)
-            m_prompter.message(QString::fromLatin1(kMessageTitle), downloadTimeoutText(slot), PromptIcon::Critical);
+            m_prompter.message(QString::fromLatin1(kMessageTitle), downloadTimeoutText(slot),
+                               PromptIcon::Critical);
         else if (result.outcome == WaitOutcome::ErrorResponse)
             m_prompter.message(QString::fromLatin1(kMessageTitle), downloadErrorResponseText(slot),
                                PromptIcon::Critical);
@@ -93,8 +97,8 @@ void DownloadPlanner::criticalError(int slot, const QString &description, PlanCo
 {
     m_result.criticalError = true;
     report(downloadSlotErrorText(slot), true);
-    m_prompter.message(QString::fromLatin1(kMessageTitle), QString::fromLatin1(kCriticalErrorPrefix) + description,
-                       PromptIcon::Critical);
+    m_prompter.message(QString::fromLatin1(kMessageTitle),
+                       QString::fromLatin1(kCriticalErrorPrefix) + description, PromptIcon::Critical);
     control.finish(false, downloadSlotErrorText(slot));
 }
 

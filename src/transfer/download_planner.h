@@ -11,7 +11,8 @@
 #include <memory>
 #include <vector>
 
-namespace ondrix {
+namespace ondrix
+{
 
 struct DownloadResult {
     bool started = false;    // the link was connected and the writes ran
@@ -27,7 +28,8 @@ struct DownloadResult {
 // comes, confirmed into ConfigReal and unmarked; a failed slot stays pending
 // and the next slot is written. The plan's steps refer to this object, which
 // must outlive the run.
-class DownloadPlanner {
+class DownloadPlanner
+{
 public:
     static constexpr int kStepLimitMs = 500;
     static constexpr uint16_t kCommandBlockAddress = 0x8000;

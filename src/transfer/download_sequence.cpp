@@ -5,10 +5,12 @@
 #include "transfer/transfer_texts.h"
 #include "transfer/transfer_timers.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
-DownloadSequence::DownloadSequence(Station &station, ModbusLink &link, StepRunner &runner, TransferTimers &timers,
-                                   ReportSink &sink, Prompter &prompter, QObject *parent)
+DownloadSequence::DownloadSequence(Station &station, ModbusLink &link, StepRunner &runner,
+                                   TransferTimers &timers, ReportSink &sink, Prompter &prompter,
+                                   QObject *parent)
     : QObject(parent), m_link(link), m_runner(runner), m_timers(timers), m_sink(sink), m_prompter(prompter),
       m_planner(station, sink, prompter)
 {

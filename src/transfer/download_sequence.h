@@ -5,7 +5,8 @@
 #include <QMetaObject>
 #include <QObject>
 
-namespace ondrix {
+namespace ondrix
+{
 
 class ModbusLink;
 class StepRunner;
@@ -15,7 +16,8 @@ struct PlanResult;
 // Download: writes every pending slot of ConfigSetting to its module through
 // the step runner. The monitor and supervision timers are off for the whole
 // run, so the link carries only Download requests.
-class DownloadSequence : public QObject {
+class DownloadSequence : public QObject
+{
     Q_OBJECT
 public:
     DownloadSequence(Station &station, ModbusLink &link, StepRunner &runner, TransferTimers &timers,

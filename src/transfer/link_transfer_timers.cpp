@@ -3,7 +3,8 @@
 #include "link/link_supervisor.h"
 #include "link/monitor_poller.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
 LinkTransferTimers::LinkTransferTimers(MonitorPoller &poller, LinkSupervisor &supervisor)
     : m_poller(poller), m_supervisor(supervisor)

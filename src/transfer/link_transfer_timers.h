@@ -2,14 +2,16 @@
 
 #include "transfer/transfer_timers.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
 class MonitorPoller;
 class LinkSupervisor;
 
 // The transfer timers of the link: Timer1 of the polling cycle and Timer2 of
 // the link supervision.
-class LinkTransferTimers : public TransferTimers {
+class LinkTransferTimers : public TransferTimers
+{
 public:
     LinkTransferTimers(MonitorPoller &poller, LinkSupervisor &supervisor);
     void stopMonitor() override;

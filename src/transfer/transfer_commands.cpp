@@ -3,7 +3,8 @@
 #include "model/record_operations.h"
 #include "transfer/transfer_timers.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
 UploadCommand::UploadCommand(UploadSequence &upload, Station &station, TransferTimers &timers, Hooks hooks,
                              QObject *parent)
@@ -44,7 +45,8 @@ void UploadCommand::onUploadFinished(const UploadResult &result)
     emit finished(result);
 }
 
-DownloadCommand::DownloadCommand(DownloadSequence &download, std::function<void()> rebuildTables, QObject *parent)
+DownloadCommand::DownloadCommand(DownloadSequence &download, std::function<void()> rebuildTables,
+                                 QObject *parent)
     : QObject(parent), m_download(download), m_rebuildTables(std::move(rebuildTables))
 {
     connect(&m_download, &DownloadSequence::finished, this, &DownloadCommand::onDownloadFinished);

@@ -7,7 +7,8 @@
 
 #include <functional>
 
-namespace ondrix {
+namespace ondrix
+{
 
 class TransferTimers;
 
@@ -18,7 +19,8 @@ class TransferTimers;
 // the polling timer back as the monitor's Enable item says and the link
 // supervision started. An Upload ended by a Disconnect has no follow-up: the
 // model it would copy has been reset.
-class UploadCommand : public QObject {
+class UploadCommand : public QObject
+{
     Q_OBJECT
 public:
     struct Hooks {
@@ -48,10 +50,12 @@ private:
 
 // The "Download" command: WriteStationConfiguration(0), then the mapping
 // tables rebuilt (not after a Disconnect ended it).
-class DownloadCommand : public QObject {
+class DownloadCommand : public QObject
+{
     Q_OBJECT
 public:
-    DownloadCommand(DownloadSequence &download, std::function<void()> rebuildTables, QObject *parent = nullptr);
+    DownloadCommand(DownloadSequence &download, std::function<void()> rebuildTables,
+                    QObject *parent = nullptr);
 
     bool run();
 

@@ -4,7 +4,8 @@
 
 #include <QString>
 
-namespace ondrix {
+namespace ondrix
+{
 
 inline constexpr const char *kNotConnectedText = "Fail to connect with Ondrix-40";
 inline constexpr const char *kErrorTitle = "Error";

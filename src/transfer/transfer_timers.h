@@ -1,11 +1,13 @@
 #pragma once
 
-namespace ondrix {
+namespace ondrix
+{
 
 // The two timers that send requests on their own: the monitor polling timer
 // and the link supervision timer. Download keeps both off while it runs; the
 // Upload command starts the supervision when it is done.
-class TransferTimers {
+class TransferTimers
+{
 public:
     virtual ~TransferTimers() = default;
     // Timer1 stays off until startMonitor(), even if monitoring is switched on

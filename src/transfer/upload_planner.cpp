@@ -3,7 +3,8 @@
 #include "model/catalog.h"
 #include "transfer/transfer_texts.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
 UploadPlanner::UploadPlanner(Station &station, ReportSink &sink, Prompter &prompter)
     : m_station(station), m_sink(sink), m_prompter(prompter)
@@ -27,7 +28,8 @@ Plan UploadPlanner::plan(int16_t node)
             m_result.criticalError = true;
             report(QString::fromLatin1(kUploadNodeErrorText), true);
             m_prompter.message(QString::fromLatin1(kMessageTitle),
-                               QString::fromLatin1(kCriticalErrorPrefix) + QString::fromLatin1(kSubscriptErrorText),
+                               QString::fromLatin1(kCriticalErrorPrefix) +
+                                   QString::fromLatin1(kSubscriptErrorText),
                                PromptIcon::Critical);
             control.finish(false, QString::fromLatin1(kUploadNodeErrorText));
         }));
@@ -72,7 +74,8 @@ PlanStep UploadPlanner::nodeStep(const std::vector<UploadRead> &reads, size_t in
 std::vector<PlanStep> UploadPlanner::continueAt(int slot)
 {
     for (int s = slot; s < kUsedSlots; ++s) {
-        auto reads = std::make_shared<const std::vector<UploadRead>>(uploadSlotReads(m_station.ConfigReal, s));
+        auto reads =
+            std::make_shared<const std::vector<UploadRead>>(uploadSlotReads(m_station.ConfigReal, s));
         if (!reads->empty())
             return {slotStep(s, reads, 0)};
     }
@@ -107,8 +110,9 @@ PlanStep UploadPlanner::slotStep(int slot, Reads reads, size_t index)
 
 PlanStep UploadPlanner::finishedStep()
 {
-    return callStep(
-        [this](const StepResult &, PlanControl &) { report(QString::fromLatin1(kUploadFinishedText), true); });
+    return callStep([this](const StepResult &, PlanControl &) {
+        report(QString::fromLatin1(kUploadFinishedText), true);
+    });
 }
 
 } // namespace ondrix

@@ -11,7 +11,8 @@
 #include <memory>
 #include <vector>
 
-namespace ondrix {
+namespace ondrix
+{
 
 struct UploadResult {
     bool started = false;        // the link was connected and the reads ran
@@ -19,14 +20,18 @@ struct UploadResult {
     QList<int> failedSlots;      // slots whose reading failed, ascending
     bool criticalError = false;
     bool aborted = false; // ended under the Upload (a Disconnect)
-    bool ok() const { return started && nodeBlocksRead && failedSlots.isEmpty() && !criticalError && !aborted; }
+    bool ok() const
+    {
+        return started && nodeBlocksRead && failedSlots.isEmpty() && !criticalError && !aborted;
+    }
 };
 
 // Builds the plan of an Upload and carries out its decisions: reports every
 // step, derives the channel counts after the predefined IDs, chooses each
 // slot's reads when its turn comes, and clears ModuleExist of what could not
 // be read. The plan's steps refer to this object, which must outlive the run.
-class UploadPlanner {
+class UploadPlanner
+{
 public:
     static constexpr int kStepLimitMs = 500;
 

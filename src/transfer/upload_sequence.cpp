@@ -4,7 +4,8 @@
 #include "link/step_runner.h"
 #include "transfer/transfer_texts.h"
 
-namespace ondrix {
+namespace ondrix
+{
 
 UploadSequence::UploadSequence(Station &station, ModbusLink &link, StepRunner &runner, ReportSink &sink,
                                Prompter &prompter, QObject *parent)

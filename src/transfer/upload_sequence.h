@@ -5,7 +5,8 @@
 #include <QMetaObject>
 #include <QObject>
 
-namespace ondrix {
+namespace ondrix
+{
 
 class ModbusLink;
 class StepRunner;
@@ -13,11 +14,12 @@ struct PlanResult;
 
 // Upload: reads the complete configuration of the node into ConfigReal
 // through the step runner, one request at a time.
-class UploadSequence : public QObject {
+class UploadSequence : public QObject
+{
     Q_OBJECT
 public:
-    UploadSequence(Station &station, ModbusLink &link, StepRunner &runner, ReportSink &sink, Prompter &prompter,
-                   QObject *parent = nullptr);
+    UploadSequence(Station &station, ModbusLink &link, StepRunner &runner, ReportSink &sink,
+                   Prompter &prompter, QObject *parent = nullptr);
     ~UploadSequence() override;
 
     // Starts the Upload of the node (always 0). When the Modbus link is not

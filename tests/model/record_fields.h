@@ -43,23 +43,24 @@ inline void assignMarker(QString &field, int marker)
     FieldRef                                                                                                 \
     {                                                                                                        \
 #f, [](NodeConfig & c, int, int,                                                                     \
-               int marker) { assignMarker(c.f, marker); }, [](const NodeConfig &a, const NodeConfig &b, int,       \
-                                                        int) { return a.f == b.f; }                          \
+               int marker) { assignMarker(c.f, marker); }, [](const NodeConfig &a, const NodeConfig &b, int, \
+                                                              int) { return a.f == b.f; }                    \
     }
 #define ONDRIX_SLOT_FIELD(f)                                                                                 \
     FieldRef                                                                                                 \
     {                                                                                                        \
 #f, [](NodeConfig & c, int s, int,                                                                   \
-               int marker) { assignMarker(c.f[s], marker); }, [](const NodeConfig &a, const NodeConfig &b, int s,  \
-                                                           int) { return a.f[s] == b.f[s]; }                 \
+               int marker) { assignMarker(c.f[s], marker); }, [](const NodeConfig &a, const NodeConfig &b,   \
+                                                                 int s, int) { return a.f[s] == b.f[s]; }    \
     }
-#define ONDRIX_CHANNEL_FIELD(f)                                                                              \
-    FieldRef                                                                                                 \
-    {                                                                                                        \
-#f, [](NodeConfig & c, int s, int ch,                                                                \
-               int marker) { assignMarker(c.f[s][ch], marker); },                                                  \
-                                                         [](const NodeConfig &a, const NodeConfig &b, int s, \
-                                                            int ch) { return a.f[s][ch] == b.f[s][ch]; }     \
+#define ONDRIX_CHANNEL_FIELD(f)                                                                                \
+    FieldRef                                                                                                   \
+    {                                                                                                          \
+#f, [](NodeConfig & c, int s, int ch,                                                                  \
+               int marker) { assignMarker(c.f[s][ch], marker); },                                              \
+                                                               [](const NodeConfig &a, const NodeConfig &b,    \
+                                                                  int s,                                       \
+                                                                  int ch) { return a.f[s][ch] == b.f[s][ch]; } \
     }
 
 // MCU and Power entries 0 and 1 are node fields that the operations touch;

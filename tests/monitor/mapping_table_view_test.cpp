@@ -1,5 +1,5 @@
-#include "monitor/mapping_tables.h"
 #include "monitor/mapping_table_view.h"
+#include "monitor/mapping_tables.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -11,7 +11,8 @@
 
 using namespace ondrix;
 
-namespace {
+namespace
+{
 
 Station stationWithDiAndAi()
 {
@@ -69,7 +70,8 @@ TEST(MappingTableView, ShowsRowsOfTheTablesAndFollowsCellChanges)
 
     di->setCurrentItem(di->topLevelItem(5));
     tables.liveValues().DiLiveState[5] = kTrue;
-    ASSERT_FALSE(tables.refreshMappingTable(MonitorTable::DIMapping, station, tables.liveValues()).has_value());
+    ASSERT_FALSE(
+        tables.refreshMappingTable(MonitorTable::DIMapping, station, tables.liveValues()).has_value());
     EXPECT_EQ(di->topLevelItem(5)->text(4), "ON");
     EXPECT_EQ(di->topLevelItem(4)->text(4), "OFF");
     EXPECT_EQ(view.selectedRow(MonitorTable::DIMapping), 5); // a refresh keeps the selection

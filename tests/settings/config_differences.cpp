@@ -1,8 +1,10 @@
 #include "config_differences.h"
 
-namespace ondrix::test {
+namespace ondrix::test
+{
 
-namespace {
+namespace
+{
 
 template <typename T> void compare(QStringList &out, const char *name, const T &a, const T &b)
 {

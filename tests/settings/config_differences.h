@@ -4,7 +4,8 @@
 
 #include <QStringList>
 
-namespace ondrix::test {
+namespace ondrix::test
+{
 
 // Names of the entries that differ between two records ("RangeCode[3][7]"),
 // every field of the record but the HART replies included.

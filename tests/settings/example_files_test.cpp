@@ -6,8 +6,10 @@
 #include <QDir>
 #include <QFile>
 
-namespace ondrix::test {
-namespace {
+namespace ondrix::test
+{
+namespace
+{
 
 // The station files in examples/ are what the settings writer makes of the
 // example stations. With ONDRIX_WRITE_EXAMPLES=1 in the environment the test

@@ -7,9 +7,11 @@
 
 #include <limits>
 
-namespace ondrix::test {
+namespace ondrix::test
+{
 
-namespace {
+namespace
+{
 
 Station resetStation()
 {
@@ -39,7 +41,8 @@ void setController(NodeConfig &config, int16_t mcuVersion, bool redundant)
 int16_t raw(int16_t code, double value)
 {
     const RangeLimits l = GetRealAndRangeAndManuVal(code);
-    return ConvRealValToManuVal(static_cast<float>(value), l.fullHigh, l.fullLow, l.rawHigh, l.rawLow).value_or(0);
+    return ConvRealValToManuVal(static_cast<float>(value), l.fullHigh, l.fullLow, l.rawHigh, l.rawLow)
+        .value_or(0);
 }
 
 // An input channel with the page defaults of its range: scaling over the
@@ -56,8 +59,8 @@ void setInputChannel(NodeConfig &config, int s, int c, int16_t code, bool scaled
     config.HighAlarmVal[s][c] = raw(code, l.alarmHigh);
 }
 
-void setAnalogOutputChannel(NodeConfig &config, int s, int c, int16_t code, double powerOn, uint8_t powerOnMode,
-                            double safe, uint8_t safeMode)
+void setAnalogOutputChannel(NodeConfig &config, int s, int c, int16_t code, double powerOn,
+                            uint8_t powerOnMode, double safe, uint8_t safeMode)
 {
     const RangeLimits l = GetRealAndRangeAndManuVal(code);
     config.RangeCode[s][c] = code;
@@ -266,7 +269,8 @@ Station roundTripStation()
     cfg.Power = {QStringLiteral("QPW-R7720"), QStringLiteral("power one"), QString()};
     cfg.MCU = {QStringLiteral("QCU-XTCP"), QStringLiteral("'mcu one'"), QString()};
 
-    const char *models[8] = {"Q-5330A2", "Q-5350", "Q-5310", "Q-5420AU", "Q-5120", "Q-5121", "Q-5610", "Q-5121T"};
+    const char *models[8] = {"Q-5330A2", "Q-5350", "Q-5310", "Q-5420AU",
+                             "Q-5120",   "Q-5121", "Q-5610", "Q-5121T"};
     for (int s = 0; s < 8; ++s) {
         placeModule(cfg, s, QString::fromLatin1(models[s]));
         cfg.Version[s] = static_cast<int16_t>(s == 0 ? -32768 : 100 + s);

@@ -6,7 +6,8 @@
 
 #include <vector>
 
-namespace ondrix::test {
+namespace ondrix::test
+{
 
 // The station files of examples/, built in code. The files are the settings
 // writer's output for these stations, so they are exactly in the tool's format.

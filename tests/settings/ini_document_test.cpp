@@ -6,8 +6,10 @@
 
 #include <QRandomGenerator>
 
-namespace ondrix {
-namespace {
+namespace ondrix
+{
+namespace
+{
 
 IniDocument parse(const char *text)
 {
@@ -46,18 +48,18 @@ TEST(IniDocumentRead, FindsValuesTheWayTheProfileFunctionsDo)
         {"CONFIG0", "controller", "Ondrix-77"}, // names match in any letter case
         {"config0", "TOTALSLOT", "8"},          // blanks around names and values are dropped
         {"Config0", "IP Address", ""},
-        {"Config0", "Quoted", " padded "},      // a quoted value keeps its blanks
+        {"Config0", "Quoted", " padded "}, // a quoted value keeps its blanks
         {"Config0", "Single", "x"},
         {"Config0", "Lonely", "\""},
-        {"Config0", "Equation", "a=b"},         // the first "=" separates
+        {"Config0", "Equation", "a=b"}, // the first "=" separates
         {"Config0", "no equals sign here", ""},
         {"Config0", "Hidden", ""},
         {"Config0", ";Hidden", ""},
         {"Config0", "Missing", ""},
-        {"Node_0", "MCU0", "QCU-XTCP"},         // section names are trimmed
+        {"Node_0", "MCU0", "QCU-XTCP"}, // section names are trimmed
         {"Unclosed", "Key", "v"},
         {"Missing", "Controller", ""},
-        {"", "Orphan", ""},                     // lines before the first header belong to no section
+        {"", "Orphan", ""}, // lines before the first header belong to no section
         {"Config0", "Orphan", ""},
     };
     for (const auto &c : cases)
@@ -94,9 +96,11 @@ TEST(IniDocumentRead, AcceptsEveryLineEndAndEncoding)
         EXPECT_EQ(doc.value(QStringLiteral("s"), QStringLiteral("K")), QStringLiteral("v")) << c.name;
         EXPECT_EQ(doc.value(QStringLiteral("s"), QStringLiteral("N")), QStringLiteral("w")) << c.name;
     }
-    const IniDocument latin1 = IniDocument::fromBytes(QByteArray("[S]\nname=Stra\xDF" "e\n"));
+    const IniDocument latin1 = IniDocument::fromBytes(QByteArray("[S]\nname=Stra\xDF"
+                                                                 "e\n"));
     EXPECT_EQ(latin1.value(QStringLiteral("S"), QStringLiteral("name")), QStringLiteral("Stra\u00DFe"));
-    const IniDocument utf8 = IniDocument::fromBytes(QByteArray("[S]\nname=Stra\xC3\x9F" "e\n"));
+    const IniDocument utf8 = IniDocument::fromBytes(QByteArray("[S]\nname=Stra\xC3\x9F"
+                                                               "e\n"));
     EXPECT_EQ(utf8.value(QStringLiteral("S"), QStringLiteral("name")), QStringLiteral("Stra\u00DFe"));
 }
 
@@ -194,7 +198,8 @@ TEST(IniDocumentWrite, ValuesReadBackExactlyAndNeverBreakTheLine)
         doc.setValue(QStringLiteral("S"), QStringLiteral("k"), c.written);
         doc.setValue(QStringLiteral("S"), QStringLiteral("after"), QStringLiteral("1"));
         const IniDocument reread = IniDocument::fromBytes(doc.toBytes());
-        EXPECT_EQ(reread.value(QStringLiteral("S"), QStringLiteral("k")), c.readBack) << c.written.toStdString();
+        EXPECT_EQ(reread.value(QStringLiteral("S"), QStringLiteral("k")), c.readBack)
+            << c.written.toStdString();
         EXPECT_EQ(reread.value(QStringLiteral("S"), QStringLiteral("after")), QStringLiteral("1"));
         EXPECT_EQ(reread.sectionNames(), QStringList{QStringLiteral("S")});
     }

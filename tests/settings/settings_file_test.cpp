@@ -13,8 +13,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace ondrix::test {
-namespace {
+namespace ondrix::test
+{
+namespace
+{
 
 QByteArray contentsOf(const QString &path)
 {

@@ -10,8 +10,10 @@
 
 #include <functional>
 
-namespace ondrix::test {
-namespace {
+namespace ondrix::test
+{
+namespace
+{
 
 const QString kConfig = QStringLiteral("Config0");
 const QString kNode = QStringLiteral("Node_0");
@@ -27,11 +29,12 @@ struct FieldView {
     std::function<void(NodeConfig &, int64_t)> set;
 };
 
-#define ONDRIX_VIEW(expr)                                                                                      \
-    FieldView                                                                                                  \
-    {                                                                                                          \
-        [](const NodeConfig &c) { return static_cast<int64_t>(c.expr); },                                      \
-            [](NodeConfig &c, int64_t v) { c.expr = static_cast<std::remove_reference_t<decltype(c.expr)>>(v); } \
+#define ONDRIX_VIEW(expr)                                                                                    \
+    FieldView                                                                                                \
+    {                                                                                                        \
+        [](const NodeConfig &c) { return static_cast<int64_t>(c.expr); }, [](NodeConfig &c, int64_t v) {     \
+            c.expr = static_cast<std::remove_reference_t<decltype(c.expr)>>(v);                              \
+        }                                                                                                    \
     }
 
 TEST(SettingsReader, EachValueIsReadByTheRulesOfItsFormat)
@@ -48,48 +51,59 @@ TEST(SettingsReader, EachValueIsReadByTheRulesOfItsFormat)
     } cases[] = {
         // Integers: a missing, non-numeric or out-of-range value leaves the field.
         {"missing integer", slot(3), "PowerOnValue_3", std::nullopt, ONDRIX_VIEW(PowerOnValue[3][3]), 77, 77},
-        {"non-numeric integer", slot(3), "PowerOnValue_3", QStringLiteral("abc"), ONDRIX_VIEW(PowerOnValue[3][3]), 77,
-         77},
+        {"non-numeric integer", slot(3), "PowerOnValue_3", QStringLiteral("abc"),
+         ONDRIX_VIEW(PowerOnValue[3][3]), 77, 77},
         {"integer beyond 16 bits", slot(3), "PowerOnValue_3", QStringLiteral("40000"),
          ONDRIX_VIEW(PowerOnValue[3][3]), 77, 77},
         {"fraction rounds half to even", slot(3), "PowerOnValue_3", QStringLiteral("12.5"),
          ONDRIX_VIEW(PowerOnValue[3][3]), 77, 12},
-        {"fraction rounds up from .5 odd", slot(3), "SafeValue_3", QStringLiteral("-13.5"), ONDRIX_VIEW(SafeValue[3][3]),
-         77, -14},
-        {"32-bit integer", slot(3), "AlarmMode", QStringLiteral("65535"), ONDRIX_VIEW(AlarmMode[3]), 77, 65535},
-        {"32-bit integer too wide", slot(3), "AlarmMode", QStringLiteral("4294967296"), ONDRIX_VIEW(AlarmMode[3]), 77,
-         77},
+        {"fraction rounds up from .5 odd", slot(3), "SafeValue_3", QStringLiteral("-13.5"),
+         ONDRIX_VIEW(SafeValue[3][3]), 77, -14},
+        {"32-bit integer", slot(3), "AlarmMode", QStringLiteral("65535"), ONDRIX_VIEW(AlarmMode[3]), 77,
+         65535},
+        {"32-bit integer too wide", slot(3), "AlarmMode", QStringLiteral("4294967296"),
+         ONDRIX_VIEW(AlarmMode[3]), 77, 77},
         {"empty slot count", kConfig, "TotalSlot", QString(), ONDRIX_VIEW(TotalSlot), 5, 5},
         {"empty net ID", kConfig, "NetID", QString(), ONDRIX_VIEW(NetID), 9, 9},
-        {"byte integer beyond a byte", slot(6), "Pi_LPFMode", QStringLiteral("256"), ONDRIX_VIEW(Pi_LPFMode[6]), 9, 9},
-        {"negative byte integer", slot(6), "Pi_FreqMode", QStringLiteral("-1"), ONDRIX_VIEW(Pi_FreqMode[6]), 9, 9},
-        {"empty DO pattern", slot(5), "DO_SafeValue_High", QString(), ONDRIX_VIEW(DO_SafeValue_High[5]), 9, 9},
+        {"byte integer beyond a byte", slot(6), "Pi_LPFMode", QStringLiteral("256"),
+         ONDRIX_VIEW(Pi_LPFMode[6]), 9, 9},
+        {"negative byte integer", slot(6), "Pi_FreqMode", QStringLiteral("-1"), ONDRIX_VIEW(Pi_FreqMode[6]),
+         9, 9},
+        {"empty DO pattern", slot(5), "DO_SafeValue_High", QString(), ONDRIX_VIEW(DO_SafeValue_High[5]), 9,
+         9},
         // Hex codes.
         {"hex code", slot(0), "RangeCode_2", QStringLiteral("0e"), ONDRIX_VIEW(RangeCode[0][2]), 9, 14},
-        {"four-digit hex code", slot(0), "RangeCode_2", QStringLiteral("FFFF"), ONDRIX_VIEW(RangeCode[0][2]), 9, -1},
+        {"four-digit hex code", slot(0), "RangeCode_2", QStringLiteral("FFFF"), ONDRIX_VIEW(RangeCode[0][2]),
+         9, -1},
         {"missing hex code", slot(0), "RangeCode_2", std::nullopt, ONDRIX_VIEW(RangeCode[0][2]), 9, 9},
-        {"invalid hex code", slot(0), "RangeCode_2", QStringLiteral("ZZ"), ONDRIX_VIEW(RangeCode[0][2]), 9, 9},
-        {"digital module code", slot(4), "RangeCode_0", QStringLiteral("40"), ONDRIX_VIEW(RangeCode[4][0]), 9, 64},
+        {"invalid hex code", slot(0), "RangeCode_2", QStringLiteral("ZZ"), ONDRIX_VIEW(RangeCode[0][2]), 9,
+         9},
+        {"digital module code", slot(4), "RangeCode_0", QStringLiteral("40"), ONDRIX_VIEW(RangeCode[4][0]), 9,
+         64},
         // Modes: a missing or non-numeric value is 0.
-        {"missing AO fault mode", slot(3), "AO_SafeValueMode_3", std::nullopt, ONDRIX_VIEW(SafeValueMode[3][3]), 7, 0},
+        {"missing AO fault mode", slot(3), "AO_SafeValueMode_3", std::nullopt,
+         ONDRIX_VIEW(SafeValueMode[3][3]), 7, 0},
         {"non-numeric AO power-on mode", slot(3), "AO_PowerOnVAlueMode_3", QStringLiteral("on"),
          ONDRIX_VIEW(PowerOnValueMode[3][3]), 7, 0},
         {"mode with trailing text", slot(3), "AO_PowerOnVAlueMode_3", QStringLiteral("2 (Hold)"),
          ONDRIX_VIEW(PowerOnValueMode[3][3]), 7, 2},
-        {"mode beyond a byte", slot(3), "AO_SafeValueMode_3", QStringLiteral("256"), ONDRIX_VIEW(SafeValueMode[3][3]),
-         7, 7},
-        {"negative mode", slot(3), "AO_SafeValueMode_3", QStringLiteral("-1"), ONDRIX_VIEW(SafeValueMode[3][3]), 7, 7},
-        {"missing PO fault mode", slot(7), "PO_SafeValueMode_15", std::nullopt, ONDRIX_VIEW(SafeValueMode[7][15]), 7,
-         0},
-        {"missing DO power-on mode", slot(5), "DO_PowerOnVAlueMode", std::nullopt, ONDRIX_VIEW(PowerOnValueMode[5][0]),
-         7, 0},
+        {"mode beyond a byte", slot(3), "AO_SafeValueMode_3", QStringLiteral("256"),
+         ONDRIX_VIEW(SafeValueMode[3][3]), 7, 7},
+        {"negative mode", slot(3), "AO_SafeValueMode_3", QStringLiteral("-1"),
+         ONDRIX_VIEW(SafeValueMode[3][3]), 7, 7},
+        {"missing PO fault mode", slot(7), "PO_SafeValueMode_15", std::nullopt,
+         ONDRIX_VIEW(SafeValueMode[7][15]), 7, 0},
+        {"missing DO power-on mode", slot(5), "DO_PowerOnVAlueMode", std::nullopt,
+         ONDRIX_VIEW(PowerOnValueMode[5][0]), 7, 0},
         {"DO fault mode in the reader's spelling", slot(5), "DO_SafeValueMode", QStringLiteral("2"),
          ONDRIX_VIEW(SafeValueMode[5][0]), 7, 2},
         // Keys that exist only for the reader are read when present.
-        {"alarm mode of an analog input", slot(0), "AlarmMode", QStringLiteral("5"), ONDRIX_VIEW(AlarmMode[0]), 9, 5},
-        {"alarm mode of a thermocouple input", slot(1), "AlarmMode", QStringLiteral("6"), ONDRIX_VIEW(AlarmMode[1]), 9,
-         6},
-        {"alarm mode of an RTD input", slot(2), "AlarmMode", QStringLiteral("7"), ONDRIX_VIEW(AlarmMode[2]), 9, 7},
+        {"alarm mode of an analog input", slot(0), "AlarmMode", QStringLiteral("5"),
+         ONDRIX_VIEW(AlarmMode[0]), 9, 5},
+        {"alarm mode of a thermocouple input", slot(1), "AlarmMode", QStringLiteral("6"),
+         ONDRIX_VIEW(AlarmMode[1]), 9, 6},
+        {"alarm mode of an RTD input", slot(2), "AlarmMode", QStringLiteral("7"), ONDRIX_VIEW(AlarmMode[2]),
+         9, 7},
         // Comments are never read.
         {"comment", slot(0), "Comment_0", QStringLiteral("+/- 10.0 V"), ONDRIX_VIEW(RangeCode[0][0]), 9,
          roundTripStation().ConfigReal.RangeCode[0][0]},
@@ -108,13 +122,19 @@ TEST(SettingsReader, RealsKeepTheirValueWhenUnusable)
     const struct {
         std::optional<QString> value;
         double expected;
-    } cases[] = {{QStringLiteral("250.75"), 250.75}, {QStringLiteral("1E+20"), 1e20}, {std::nullopt, 3.5},
-                 {QStringLiteral("abc"), 3.5},        {QString(), 3.5},              {QStringLiteral("1,5"), 3.5}};
+    } cases[] = {{QStringLiteral("250.75"), 250.75},
+                 {QStringLiteral("1E+20"), 1e20},
+                 {std::nullopt, 3.5},
+                 {QStringLiteral("abc"), 3.5},
+                 {QString(), 3.5},
+                 {QStringLiteral("1,5"), 3.5}};
     for (const auto &c : cases) {
         NodeConfig start = loadedFrom(QByteArray());
         start.PI_Impendance[6] = 3.5;
-        const NodeConfig cfg = loadedInto(start, withKey(original, slot(6), QStringLiteral("PI_Impendance"), c.value));
-        EXPECT_EQ(cfg.PI_Impendance[6], c.expected) << c.value.value_or(QStringLiteral("(missing)")).toStdString();
+        const NodeConfig cfg =
+            loadedInto(start, withKey(original, slot(6), QStringLiteral("PI_Impendance"), c.value));
+        EXPECT_EQ(cfg.PI_Impendance[6], c.expected)
+            << c.value.value_or(QStringLiteral("(missing)")).toStdString();
     }
 }
 
@@ -149,7 +169,9 @@ TEST(SettingsReader, SlotsAreReadUpToTheSlotCountOfTheModel)
     // Sections for slots 0..8 with one AI channel each.
     QByteArray sections;
     for (int s = 0; s <= 8; ++s)
-        sections += QStringLiteral("[Node0_Slot%1]\r\nModule=Q-5330A\r\nAIChannel=1\r\nRangeCode_0=0A\r\n").arg(s).toLatin1();
+        sections += QStringLiteral("[Node0_Slot%1]\r\nModule=Q-5330A\r\nAIChannel=1\r\nRangeCode_0=0A\r\n")
+                        .arg(s)
+                        .toLatin1();
     const struct {
         const char *totalSlot; // nullptr: no key
         int slotsRead;
@@ -175,8 +197,8 @@ TEST(SettingsReader, ChannelCountsNeverReachPastTheArrays)
         const char *countKey;
         const char *stem;
     } modules[] = {{"Q-5330A", "AIChannel", "RangeCode_"},  {"Q-5420A", "AOChannel", "PowerOnValue_"},
-                 {"Q-5610", "PIChannel", "RangeCode_"},   {"Q-5121T", "POChannel", "RefTime_"},
-                 {"Q-5310", "AIChannel", "LowAlarmVal_"}, {"Q-5350", "AIChannel", "HighAlarmVal_"}};
+                   {"Q-5610", "PIChannel", "RangeCode_"},   {"Q-5121T", "POChannel", "RefTime_"},
+                   {"Q-5310", "AIChannel", "LowAlarmVal_"}, {"Q-5350", "AIChannel", "HighAlarmVal_"}};
     const struct {
         const char *count;
         int channelsRead;
@@ -186,7 +208,8 @@ TEST(SettingsReader, ChannelCountsNeverReachPastTheArrays)
         for (int s = 0; s < 6; ++s) {
             file += QStringLiteral("[Node0_Slot%1]\r\nModule=%2\r\n%3=%4\r\n")
                         .arg(s)
-                        .arg(QLatin1String(modules[s].module), QLatin1String(modules[s].countKey), QLatin1String(n.count))
+                        .arg(QLatin1String(modules[s].module), QLatin1String(modules[s].countKey),
+                             QLatin1String(n.count))
                         .toLatin1();
             const bool hex = QLatin1String(modules[s].stem) == QLatin1String("RangeCode_");
             for (int c = 0; c <= 40; ++c)
@@ -218,7 +241,8 @@ TEST(SettingsReader, AnalogInputFilterModeIsReadFromVersion201)
         const char *mcuVersion; // as in the file; nullptr keeps the model's value
         int16_t modelVersion;
         int16_t expected;
-    } cases[] = {{"200", 0, 9}, {"201", 0, 1}, {"300", 0, 1}, {"abc", 250, 1}, {nullptr, 200, 9}, {nullptr, 201, 1}};
+    } cases[] = {{"200", 0, 9},   {"201", 0, 1},     {"300", 0, 1},
+                 {"abc", 250, 1}, {nullptr, 200, 9}, {nullptr, 201, 1}};
     for (const auto &c : cases) {
         QByteArray text = "[Config0]\r\nController=Ondrix-77\r\nTotalSlot=2\r\n";
         if (c.mcuVersion != nullptr)
@@ -230,7 +254,8 @@ TEST(SettingsReader, AnalogInputFilterModeIsReadFromVersion201)
         start.AIDigitalFilterMode[0] = 9;
         start.AIDigitalFilterMode[1] = 9;
         const NodeConfig cfg = loadedInto(start, text);
-        EXPECT_EQ(cfg.AIDigitalFilterMode[0], c.expected) << (c.mcuVersion ? c.mcuVersion : "model") << c.modelVersion;
+        EXPECT_EQ(cfg.AIDigitalFilterMode[0], c.expected)
+            << (c.mcuVersion ? c.mcuVersion : "model") << c.modelVersion;
         EXPECT_EQ(cfg.AIDigitalFilterMode[1], 9) << "thermocouple modules never read it";
     }
 }
@@ -242,8 +267,9 @@ TEST(SettingsReader, ASlotWithoutModuleIsAbsentAndReadNoFurther)
     start.DownloadPending[2] = kFalse;
     start.PredefinedModule[2] = QStringLiteral("Q-5330U");
     for (const char *module : {"Module=\r\n", "", "Module=   \r\n"}) {
-        const QByteArray text = QByteArray("[Config0]\r\nController=Ondrix-77\r\nTotalSlot=8\r\n[Node0_Slot2]\r\n") +
-                                module + "Version=55\r\nAIChannel=3\r\n";
+        const QByteArray text =
+            QByteArray("[Config0]\r\nController=Ondrix-77\r\nTotalSlot=8\r\n[Node0_Slot2]\r\n") + module +
+            "Version=55\r\nAIChannel=3\r\n";
         const NodeConfig cfg = loadedInto(start, text);
         EXPECT_EQ(cfg.ModuleExist[2], kFalse) << module;
         EXPECT_EQ(cfg.Module[2], QString()) << module;

@@ -10,8 +10,10 @@
 
 #include <functional>
 
-namespace ondrix::test {
-namespace {
+namespace ondrix::test
+{
+namespace
+{
 
 TEST(SettingsRoundTrip, EveryWrittenFieldComesBackExactly)
 {
@@ -28,7 +30,8 @@ TEST(SettingsRoundTrip, OtherSpellingsOfTheSameFileLoadTheSame)
     const auto eachLine = [&original](const std::function<QString(const QString &)> &change,
                                       const char *lineEnd) {
         QStringList out;
-        for (const QString &line : QString::fromUtf8(original).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
+        for (const QString &line :
+             QString::fromUtf8(original).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts))
             out << change(line);
         return out.join(QLatin1String(lineEnd)).toUtf8();
     };
@@ -42,9 +45,11 @@ TEST(SettingsRoundTrip, OtherSpellingsOfTheSameFileLoadTheSame)
     };
     const auto same = [](const QString &line) { return line; };
     const auto spaced = [](const QString &line) {
-        return line.startsWith(u'[') ? QStringLiteral("  [ ") + line.mid(1, line.size() - 2) + QStringLiteral(" ]  ")
-                                     : QStringLiteral("  ") + QString(line).replace(
-                                           QRegularExpression(QStringLiteral("^([^=]*)=")), QStringLiteral("\\1 = "));
+        return line.startsWith(u'[')
+                   ? QStringLiteral("  [ ") + line.mid(1, line.size() - 2) + QStringLiteral(" ]  ")
+                   : QStringLiteral("  ") +
+                         QString(line).replace(QRegularExpression(QStringLiteral("^([^=]*)=")),
+                                               QStringLiteral("\\1 = "));
     };
 
     const struct {

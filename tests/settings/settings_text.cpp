@@ -4,9 +4,11 @@
 #include "model/station.h"
 #include "settings/settings_file.h"
 
-namespace ondrix::test {
+namespace ondrix::test
+{
 
-namespace {
+namespace
+{
 
 QStringList lines(const QByteArray &text)
 {

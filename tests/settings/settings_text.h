@@ -8,7 +8,8 @@
 
 #include <optional>
 
-namespace ondrix::test {
+namespace ondrix::test
+{
 
 // The settings file text the writer produces for a record.
 QByteArray savedText(const NodeConfig &config);

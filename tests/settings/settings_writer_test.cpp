@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
-namespace ondrix::test {
-namespace {
+namespace ondrix::test
+{
+namespace
+{
 
 QStringList split(const char *keys)
 {
@@ -42,8 +44,8 @@ NodeConfig supportedController()
     return cfg;
 }
 
-const QString kCommonKeys = QStringLiteral(
-    "Module Version DOChannel DIChannel AOChannel AIChannel POChannel PIChannel RedundancyToSlot BreakLineFunc");
+const QString kCommonKeys = QStringLiteral("Module Version DOChannel DIChannel AOChannel AIChannel POChannel "
+                                           "PIChannel RedundancyToSlot BreakLineFunc");
 
 TEST(SettingsWriter, ControllerSectionsAreWrittenInTheirOrder)
 {
@@ -68,7 +70,8 @@ TEST(SettingsWriter, ControllerSectionsAreWrittenInTheirOrder)
 
 TEST(SettingsWriter, EachModuleClassWritesItsKeysInItsOrder)
 {
-    const QString inputStems = QStringLiteral("RangeCode_ Comment_ UserDefLRange_ UserDefHRange_ LowAlarmVal_ HighAlarmVal_");
+    const QString inputStems =
+        QStringLiteral("RangeCode_ Comment_ UserDefLRange_ UserDefHRange_ LowAlarmVal_ HighAlarmVal_");
     const struct {
         const char *model;
         int channels;
@@ -83,22 +86,26 @@ TEST(SettingsWriter, EachModuleClassWritesItsKeysInItsOrder)
         // rewrite it in place.
         {"Q-5420A", 2,
          split("CHBreakLineMode") +
-             channelKeys("RangeCode_ Comment_ PowerOnValue_ SafeValue_ UserDefLRange_ UserDefHRange_ LowAlarmVal_ "
-                         "HighAlarmVal_ AO_PowerOnVAlueMode_ AO_SafeValueMode_ AlarmMode",
-                         1) +
-             channelKeys("RangeCode_ Comment_ PowerOnValue_ SafeValue_ UserDefLRange_ UserDefHRange_ LowAlarmVal_ "
-                         "HighAlarmVal_ AO_PowerOnVAlueMode_ AO_SafeValueMode_",
-                         2)
+             channelKeys(
+                 "RangeCode_ Comment_ PowerOnValue_ SafeValue_ UserDefLRange_ UserDefHRange_ LowAlarmVal_ "
+                 "HighAlarmVal_ AO_PowerOnVAlueMode_ AO_SafeValueMode_ AlarmMode",
+                 1) +
+             channelKeys(
+                 "RangeCode_ Comment_ PowerOnValue_ SafeValue_ UserDefLRange_ UserDefHRange_ LowAlarmVal_ "
+                 "HighAlarmVal_ AO_PowerOnVAlueMode_ AO_SafeValueMode_",
+                 2)
                  .mid(10)},
         {"Q-5420AU", 0, split("CHBreakLineMode")},
         {"Q-5610", 2,
          split("Pi_LPFMode Pi_FreqMode Pi_EdgeTrig PI_Impendance PI_FilterInterval") +
              channelKeys("RangeCode_ Comment_", 2)},
         {"Q-5121T", 2,
-         channelKeys("RangeCode_ Comment_ RefTime_ OffsetTime_ CyclicSteps_ DutySteps_ PWMCounter_ PO_SafeValueMode_",
-                     2)},
+         channelKeys(
+             "RangeCode_ Comment_ RefTime_ OffsetTime_ CyclicSteps_ DutySteps_ PWMCounter_ PO_SafeValueMode_",
+             2)},
         {"Q-5121", 32,
-         split("RangeCode_0 Comment_0 DO_PowerONValue_Low DO_PowerONValue_High DO_SafeValue_Low DO_SafeValue_High "
+         split("RangeCode_0 Comment_0 DO_PowerONValue_Low DO_PowerONValue_High DO_SafeValue_Low "
+               "DO_SafeValue_High "
                "DO_PowerOnVAlueMode DO_SafeValueMode")},
         {"Q-5120", 32, split("RangeCode_0 Comment_0")},
         {"QCU-XTCP", 0, {}},
@@ -107,8 +114,8 @@ TEST(SettingsWriter, EachModuleClassWritesItsKeysInItsOrder)
     for (const auto &c : cases) {
         NodeConfig cfg = supportedController();
         placeModule(cfg, 3, QString::fromLatin1(c.model));
-        for (auto *count : {&cfg.DIChannel, &cfg.DOChannel, &cfg.AIChannel, &cfg.AOChannel, &cfg.PIChannel,
-                            &cfg.POChannel})
+        for (auto *count :
+             {&cfg.DIChannel, &cfg.DOChannel, &cfg.AIChannel, &cfg.AOChannel, &cfg.PIChannel, &cfg.POChannel})
             if ((*count)[3] != 0)
                 (*count)[3] = static_cast<int16_t>(c.channels);
         const QByteArray text = savedText(cfg);
@@ -159,7 +166,8 @@ TEST(SettingsWriter, ValuesFollowTheirFormats)
         {"Node0_Slot3", "RangeCode_0", "40"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(doc.value(QString::fromLatin1(c.section), QString::fromLatin1(c.key)), QString::fromLatin1(c.expected))
+        EXPECT_EQ(doc.value(QString::fromLatin1(c.section), QString::fromLatin1(c.key)),
+                  QString::fromLatin1(c.expected))
             << c.section << "/" << c.key;
     EXPECT_TRUE(doc.contains(QStringLiteral("Node0_Slot0"), QStringLiteral("Comment_0")));
 }
@@ -176,10 +184,12 @@ TEST(SettingsWriter, AnalogInputFilterModeNeedsAVersionAbove200)
         placeModule(cfg, 0, QStringLiteral("Q-5330A"));
         placeModule(cfg, 1, QStringLiteral("Q-5350")); // thermocouple modules never carry it
         const QByteArray text = savedText(cfg);
-        EXPECT_EQ(sectionKeys(text, QStringLiteral("Node0_Slot0")).contains(QStringLiteral("AIDigitalFilterMode")),
-                  c.written)
+        EXPECT_EQ(
+            sectionKeys(text, QStringLiteral("Node0_Slot0")).contains(QStringLiteral("AIDigitalFilterMode")),
+            c.written)
             << c.mcuVersion;
-        EXPECT_FALSE(sectionKeys(text, QStringLiteral("Node0_Slot1")).contains(QStringLiteral("AIDigitalFilterMode")));
+        EXPECT_FALSE(
+            sectionKeys(text, QStringLiteral("Node0_Slot1")).contains(QStringLiteral("AIDigitalFilterMode")));
     }
 }
 
@@ -199,8 +209,10 @@ TEST(SettingsWriter, SlotSectionsNeedASupportedControllerAndAPresentModuleWithin
         {"three slots", kTrue, 3, 8, "Config0 Node_0 Node0_Slot0 Node0_Slot2", 8},
         {"no slots", kTrue, 0, 8, "Config0 Node_0", 0},
         {"negative slot count", kTrue, -4, 8, "Config0 Node_0", 0},
-        {"slot count beyond the model", kTrue, 32767, 8, "Config0 Node_0 Node0_Slot0 Node0_Slot2 Node0_Slot7", 8},
-        {"channel count beyond the arrays", kTrue, 8, 40, "Config0 Node_0 Node0_Slot0 Node0_Slot2 Node0_Slot7", 16},
+        {"slot count beyond the model", kTrue, 32767, 8, "Config0 Node_0 Node0_Slot0 Node0_Slot2 Node0_Slot7",
+         8},
+        {"channel count beyond the arrays", kTrue, 8, 40,
+         "Config0 Node_0 Node0_Slot0 Node0_Slot2 Node0_Slot7", 16},
         {"negative channel count", kTrue, 8, -3, "Config0 Node_0 Node0_Slot0 Node0_Slot2 Node0_Slot7", 0},
     };
     for (const auto &c : cases) {
@@ -213,8 +225,9 @@ TEST(SettingsWriter, SlotSectionsNeedASupportedControllerAndAPresentModuleWithin
         cfg.AIChannel[0] = c.aiChannels;
         const QByteArray text = savedText(cfg);
         EXPECT_EQ(sectionNames(text), split(c.sections)) << c.name;
-        EXPECT_EQ(sectionKeys(text, QStringLiteral("Node0_Slot0")).filter(QStringLiteral("RangeCode_")).size(),
-                  c.slot0Channels)
+        EXPECT_EQ(
+            sectionKeys(text, QStringLiteral("Node0_Slot0")).filter(QStringLiteral("RangeCode_")).size(),
+            c.slot0Channels)
             << c.name;
     }
 }

@@ -7,8 +7,10 @@
 #include <cmath>
 #include <limits>
 
-namespace ondrix {
-namespace {
+namespace ondrix
+{
+namespace
+{
 
 template <typename T> struct ReadCase {
     const char *text;
@@ -76,8 +78,8 @@ TEST(ValueFormats, WiderAndNarrowerIntegersCheckTheirOwnWidth)
         EXPECT_EQ(readInteger32(QString::fromLatin1(c.text)), c.expected) << describe(c);
 
     const ReadCase<uint8_t> bytes[] = {
-        {"0", 0}, {"255", 255}, {"256", std::nullopt}, {"-1", std::nullopt}, {"-0.4", 0}, {"254.5", 254},
-        {"", std::nullopt},
+        {"0", 0},    {"255", 255},   {"256", std::nullopt}, {"-1", std::nullopt},
+        {"-0.4", 0}, {"254.5", 254}, {"", std::nullopt},
     };
     for (const auto &c : bytes)
         EXPECT_EQ(readIntegerByte(QString::fromLatin1(c.text)), c.expected) << describe(c);
@@ -86,9 +88,20 @@ TEST(ValueFormats, WiderAndNarrowerIntegersCheckTheirOwnWidth)
 TEST(ValueFormats, HexCodeReadsTheTextAsHexadecimal)
 {
     const ReadCase<int16_t> cases[] = {
-        {"40", 64},  {"31", 49},          {"0E", 14},          {"ff", 255},          {"84", 132},
-        {"00", 0},   {"FFFF", -1},        {"8000", -32768},    {"10000", std::nullopt}, {"", std::nullopt},
-        {"G1", std::nullopt}, {"-1", std::nullopt}, {"&H28", std::nullopt}, {"2.5", std::nullopt},
+        {"40", 64},
+        {"31", 49},
+        {"0E", 14},
+        {"ff", 255},
+        {"84", 132},
+        {"00", 0},
+        {"FFFF", -1},
+        {"8000", -32768},
+        {"10000", std::nullopt},
+        {"", std::nullopt},
+        {"G1", std::nullopt},
+        {"-1", std::nullopt},
+        {"&H28", std::nullopt},
+        {"2.5", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(readHexCode(QString::fromLatin1(c.text)), c.expected) << describe(c);
@@ -122,9 +135,9 @@ TEST(ValueFormats, ModeTakesTheLeadingNumberAndDefaultsToZero)
 TEST(ValueFormats, RealReadsFiniteNumbersOnly)
 {
     const ReadCase<double> cases[] = {
-        {"100", 100.0},  {"-2.25", -2.25}, {"1E+20", 1e20}, {"1e-05", 1e-5},
-        {"", std::nullopt}, {"1,5", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
-        {"1e400", std::nullopt},
+        {"100", 100.0},        {"-2.25", -2.25},      {"1E+20", 1e20},
+        {"1e-05", 1e-5},       {"", std::nullopt},    {"1,5", std::nullopt},
+        {"nan", std::nullopt}, {"inf", std::nullopt}, {"1e400", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(readReal(QString::fromLatin1(c.text)), c.expected) << describe(c);
@@ -135,15 +148,25 @@ TEST(ValueFormats, HexCodeIsWrittenAsTheLowTwoDigits)
     const struct {
         int16_t code;
         const char *text;
-    } cases[] = {{0, "00"}, {10, "0A"}, {49, "31"}, {64, "40"}, {255, "FF"}, {256, "00"}, {300, "2C"}, {-1, "FF"}};
+    } cases[] = {{0, "00"},   {10, "0A"},  {49, "31"},  {64, "40"},
+                 {255, "FF"}, {256, "00"}, {300, "2C"}, {-1, "FF"}};
     for (const auto &c : cases)
         EXPECT_EQ(formatHexCode(c.code), QString::fromLatin1(c.text)) << c.code;
 }
 
 TEST(ValueFormats, RealsAreWrittenSoThatTheyReadBackExactly)
 {
-    const double values[] = {0.0,    100.0, -5.0,  4294967295.0, 0.1,   1.0 / 3.0, -2.5e-7,
-                             1e15,   1e300, 123456789012345.0,    std::numeric_limits<double>::denorm_min()};
+    const double values[] = {0.0,
+                             100.0,
+                             -5.0,
+                             4294967295.0,
+                             0.1,
+                             1.0 / 3.0,
+                             -2.5e-7,
+                             1e15,
+                             1e300,
+                             123456789012345.0,
+                             std::numeric_limits<double>::denorm_min()};
     for (double v : values) {
         const QString text = formatReal(v);
         EXPECT_FALSE(text.contains(u',')) << text.toStdString();

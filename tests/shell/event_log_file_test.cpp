@@ -8,7 +8,8 @@
 
 using namespace ondrix;
 
-namespace {
+namespace
+{
 QByteArray readAll(const QString &path)
 {
     QFile file(path);

@@ -2,9 +2,9 @@
 
 #include "link/traffic_trace.h"
 #include "model/station.h"
+#include "monitor/mapping_table_view.h"
 #include "monitor/monitor_table.h"
 #include "shell/main_window.h"
-#include "monitor/mapping_table_view.h"
 #include "shell/shell_session.h"
 #include "sim/station_simulator.h"
 #include "support/scripted_prompter.h"

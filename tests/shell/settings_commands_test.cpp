@@ -1,6 +1,6 @@
+#include "monitor/mapping_table_view.h"
 #include "monitor/mapping_tables.h"
 #include "settings/settings_file.h"
-#include "monitor/mapping_table_view.h"
 #include "shell/settings_commands.h"
 #include "shell/window_caption.h"
 #include "window_fixture.h"
@@ -12,7 +12,8 @@
 using namespace ondrix;
 using namespace ondrix::test;
 
-namespace {
+namespace
+{
 
 // A saved station: controller, MCU and power, a DO module in slot 1 and an AO
 // module in slot 4.
@@ -38,7 +39,8 @@ QString writeStationFile(const QString &path)
     return path;
 }
 
-class SettingsCommandsTest : public WindowTest {
+class SettingsCommandsTest : public WindowTest
+{
 protected:
     void SetUp() override
     {

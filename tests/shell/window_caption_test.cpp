@@ -16,8 +16,8 @@ TEST(WindowCaption, CaptionsKeepTheirBlanks)
 TEST(WindowCaption, HundredthsVersions)
 {
     const std::pair<int, QString> cases[] = {
-        {0, "0.00v"},   {300, "3.00v"}, {105, "1.05v"}, {203, "2.03v"},
-        {5, "0.05v"},   {-5, "-0.05v"}, {32767, "327.67v"}, {-32768, "-327.68v"},
+        {0, "0.00v"}, {300, "3.00v"}, {105, "1.05v"},     {203, "2.03v"},
+        {5, "0.05v"}, {-5, "-0.05v"}, {32767, "327.67v"}, {-32768, "-327.68v"},
     };
     for (const auto &[value, text] : cases)
         EXPECT_EQ(hundredthsVersionText(value), text) << value;

@@ -15,11 +15,13 @@
 
 #include <memory>
 
-namespace ondrix::test {
+namespace ondrix::test
+{
 
 // A main window over a fresh station with the scripted prompter; the picture
 // files come from the source tree.
-class WindowTest : public ::testing::Test {
+class WindowTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {

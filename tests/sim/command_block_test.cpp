@@ -7,12 +7,16 @@
 using namespace ondrix;
 using namespace ondrix::simtest;
 
-namespace {
+namespace
+{
 
 class CommandBlockTest : public ::testing::Test
 {
 protected:
-    QByteArray ask(const QByteArray &request) { return answerModbusRequest(station, faults, request).response; }
+    QByteArray ask(const QByteArray &request)
+    {
+        return answerModbusRequest(station, faults, request).response;
+    }
     std::vector<uint16_t> read(uint16_t address, uint16_t quantity)
     {
         return responseRegisters(ask(readRequest(4, address, quantity)));
@@ -65,8 +69,10 @@ const CommandRow kCommands[] = {
     {"po_steps", {0x0072, 3, 0, 1, 9, 4}, 0x8523, {9}},
     {"po_duty", {0x0072, 3, 0, 1, 9, 4}, 0x8533, {4}},
     {"po_fault_mode", {0x0073, 3, 0, 2, 1, 2}, 0x8543, {1, 2, 255}},
-    {"sixteen_channels", {0x0070, 3, 0, 16, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
-     0x8503, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
+    {"sixteen_channels",
+     {0x0070, 3, 0, 16, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16},
+     0x8503,
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}},
 };
 
 class CommandReadBackTest : public CommandBlockTest, public ::testing::WithParamInterface<CommandRow>

@@ -5,7 +5,8 @@
 
 using namespace ondrix;
 
-namespace {
+namespace
+{
 
 TEST(CommandChannelTest, AnswersEachCommand)
 {

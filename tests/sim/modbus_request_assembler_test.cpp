@@ -8,7 +8,8 @@
 using namespace ondrix;
 using namespace ondrix::simtest;
 
-namespace {
+namespace
+{
 
 using Result = ModbusRequestAssembler::Result;
 

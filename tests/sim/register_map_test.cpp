@@ -7,12 +7,16 @@
 using namespace ondrix;
 using namespace ondrix::simtest;
 
-namespace {
+namespace
+{
 
 class RegisterMapTest : public ::testing::Test
 {
 protected:
-    QByteArray ask(const QByteArray &request) { return answerModbusRequest(station, faults, request).response; }
+    QByteArray ask(const QByteArray &request)
+    {
+        return answerModbusRequest(station, faults, request).response;
+    }
 
     SimulatedStation station = buildSimulatedStation(sampleNode());
     SimulatorFaults faults;
@@ -38,7 +42,10 @@ const BlockRow kBlocks[] = {
     {"power_names", 0x8010, 2, {0x6001, 0x6001}},
     {"mcu_versions", 0x8020, 2, {302, 107}},
     {"real_ids", 0x8100, 8, {0x0010, 0x0083, 0x0048, 0x0011, 0x00A0, 0x0031, 0, 0x004A}},
-    {"predefined_ids_fall_back_to_real", 0x8110, 8, {0x0010, 0x0083, 0x0040, 0x0011, 0x00A0, 0x0031, 0, 0x004A}},
+    {"predefined_ids_fall_back_to_real",
+     0x8110,
+     8,
+     {0x0010, 0x0083, 0x0040, 0x0011, 0x00A0, 0x0031, 0, 0x004A}},
     {"nmt_defaults", 0x8120, 8, {32, 32, 32, 32, 32, 32, 1, 32}},
     {"versions", 0x8130, 8, {110, 111, 112, 113, 114, 115, 116, 117}},
     {"redundancy_in_high_byte", 0x8140, 8, {0, 0, 0x0100, 0, 0, 0, 0, 0}},
@@ -57,7 +64,10 @@ const BlockRow kBlocks[] = {
     {"alarm_high", 0x8442, 2, {12000, 12001}},
     {"alarm_enable", 0x8452, 1, {0x80F1}},
     {"ai_filter", 0x8465, 2, {0x2201, 60}},
-    {"po_ref_time_16_channels", 0x8503, 16, {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115}},
+    {"po_ref_time_16_channels",
+     0x8503,
+     16,
+     {100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111, 112, 113, 114, 115}},
     {"po_offset_low_half", 0x8513, 1, {0xFFFF}},
     {"po_cyclic", 0x8523, 1, {7}},
     {"po_duty", 0x8533, 1, {3}},
@@ -113,11 +123,8 @@ TEST_F(RegisterMapTest, WholeLiveReadsSendByteCountZero)
         size_t index;
         uint16_t value;
     } const rows[] = {
-        {4, 0x0000, 128, 127, 0xFFFE},
-        {3, 0x0000, 128, 0, 0},
-        {4, 0x0080, 256, 0, 0x0001},
-        {4, 0x0080, 256, 1, 0x2345},
-        {3, 0x0100, 256, 255, 0xFFFF},
+        {4, 0x0000, 128, 127, 0xFFFE}, {3, 0x0000, 128, 0, 0},        {4, 0x0080, 256, 0, 0x0001},
+        {4, 0x0080, 256, 1, 0x2345},   {3, 0x0100, 256, 255, 0xFFFF},
     };
     for (const auto &row : rows) {
         const QByteArray response = ask(readRequest(row.function, row.address, row.quantity));
@@ -212,7 +219,8 @@ TEST_F(RegisterMapTest, OutputWritesChangeLiveValuesAndAreEchoed)
     } const rows[] = {
         {"coil_on", singleWrite(5, 34, 0xFF00), hex("0000 0000 0006 01 05 0022 ff00")},
         {"ao_register", singleWrite(6, 17, 0x1234), hex("0000 0000 0006 01 06 0011 1234")},
-        {"po_pair", writeRegisters(0x0100 + 32 * 3 + 2, {0x8000, 0x0001}), hex("0000 0000 0006 01 10 0162 0002")},
+        {"po_pair", writeRegisters(0x0100 + 32 * 3 + 2, {0x8000, 0x0001}),
+         hex("0000 0000 0006 01 10 0162 0002")},
     };
     for (const auto &row : rows)
         EXPECT_EQ(ask(row.request), row.echo) << row.name;

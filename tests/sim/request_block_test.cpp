@@ -9,7 +9,8 @@
 using namespace ondrix;
 using namespace ondrix::simtest;
 
-namespace {
+namespace
+{
 
 // HART bytes two per register, the first byte in the low half.
 std::vector<uint16_t> packed(const QByteArray &bytes)
@@ -56,7 +57,8 @@ protected:
     ModbusAnswer send(const QByteArray &request) { return answerModbusRequest(station, faults, request); }
     std::vector<uint16_t> replyBlock(int slot)
     {
-        const QByteArray response = send(readRequest(4, static_cast<uint16_t>(0x1400 + 0x100 * slot), 256)).response;
+        const QByteArray response =
+            send(readRequest(4, static_cast<uint16_t>(0x1400 + 0x100 * slot), 256)).response;
         EXPECT_EQ(response.size(), 9 + 512);
         EXPECT_EQ(response.at(8), 0);
         return responseRegisters(response);
@@ -95,7 +97,8 @@ TEST(HartResponderTest, AnswersFramesFromTheInstrumentsSide)
         EXPECT_EQ(static_cast<uint8_t>(answer.reply.back()), check) << row.name;
         EXPECT_EQ(answer.reply.at(0) & 0x04, 0x04) << row.name;
         if (!row.reply.isEmpty()) {
-            EXPECT_EQ(answer.reply.left(row.reply.size() - 1), row.reply.left(row.reply.size() - 1)) << row.name;
+            EXPECT_EQ(answer.reply.left(row.reply.size() - 1), row.reply.left(row.reply.size() - 1))
+                << row.name;
         }
     }
 }
@@ -106,7 +109,8 @@ TEST(HartResponderTest, LongFrameReplyKeepsAddressAndEchoesData)
     uint8_t check = 0;
     for (const char b : frame)
         check ^= static_cast<uint8_t>(b);
-    const HartAnswer answer = answerHartRequest(hex("ffffff") + frame + QByteArray(1, static_cast<char>(check)));
+    const HartAnswer answer =
+        answerHartRequest(hex("ffffff") + frame + QByteArray(1, static_cast<char>(check)));
     ASSERT_EQ(answer.errorCode, 0);
     EXPECT_EQ(answer.reply.left(12), hex("86 a61a000001 03 04 0000 1234"));
 }
@@ -155,7 +159,8 @@ TEST_F(RequestBlockTest, HartFramesOfTheWindowReachTheInstrument)
         const std::vector<uint16_t> block = replyBlock(7);
         EXPECT_EQ(block[0], 2) << row.name;
         EXPECT_EQ(block[1], 0) << row.name;
-        EXPECT_EQ(unpacked(block, 5, block[2]), answerHartRequest(hex("ffffffffff 02 80 00 00 82")).reply) << row.name;
+        EXPECT_EQ(unpacked(block, 5, block[2]), answerHartRequest(hex("ffffffffff 02 80 00 00 82")).reply)
+            << row.name;
     }
 }
 
@@ -198,7 +203,9 @@ TEST_F(RequestBlockTest, FirmwareSequenceKeepsTheImageAndEndsOperational)
     QByteArray image;
     for (int k = 0; k < 300; ++k)
         image.append(static_cast<char>(k * 7 + 3));
-    const auto cmd = [&](std::vector<uint16_t> registers) { return exceptionCode(send(command(registers)).response); };
+    const auto cmd = [&](std::vector<uint16_t> registers) {
+        return exceptionCode(send(command(registers)).response);
+    };
 
     EXPECT_EQ(cmd({0x0001, slot, 1}), 0);
     EXPECT_EQ(cmd({0x0080, slot, 3}), 0);
@@ -221,7 +228,8 @@ TEST_F(RequestBlockTest, OddBlockUsesTheLowHalfOfItsLastRegister)
 {
     station.node.NMTState[3] = 8;
     send(command({0x0081, 3, 0, 0, 1}));
-    EXPECT_EQ(send(writeRegisters(0x0200, {0x8000, 3, 1, 0x00AB})).response, hex("0000 0000 0006 01 10 0200 0004"));
+    EXPECT_EQ(send(writeRegisters(0x0200, {0x8000, 3, 1, 0x00AB})).response,
+              hex("0000 0000 0006 01 10 0200 0004"));
     EXPECT_EQ(station.firmware[3].received, hex("ab"));
 }
 

@@ -6,7 +6,8 @@
 #include <QSignalSpy>
 #include <QTcpSocket>
 
-namespace ondrix::simtest {
+namespace ondrix::simtest
+{
 
 // A raw loopback client for a simulator running in this thread: every wait
 // runs the event loop (so the simulator answers) and is bounded.

@@ -1,8 +1,8 @@
 #include "sim_client.h"
 #include "sim_test_support.h"
 
-#include <QFile>
 #include "support/simulator_process.h"
+#include <QFile>
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -11,7 +11,8 @@
 
 using namespace ondrix::simtest;
 
-namespace {
+namespace
+{
 
 const QString kProgram = QStringLiteral(ONDRIX_BIN_DIR "/ondrix40-sim");
 
@@ -28,8 +29,8 @@ QByteArray exchangeBlocking(quint16 port, const QByteArray &request)
     QByteArray answer;
     while (socket.waitForReadyRead(3000)) {
         answer += socket.readAll();
-        if (answer.size() >= 6 &&
-            answer.size() >= 6 + (static_cast<uint8_t>(answer.at(4)) << 8 | static_cast<uint8_t>(answer.at(5))))
+        if (answer.size() >= 6 && answer.size() >= 6 + (static_cast<uint8_t>(answer.at(4)) << 8 |
+                                                        static_cast<uint8_t>(answer.at(5))))
             break;
     }
     return answer;
@@ -47,7 +48,8 @@ TEST(SimProgramTest, PrintsReadyServesAndEndsCleanlyOnTerminate)
     QTcpSocket channel;
     channel.connectToHost(QHostAddress::LocalHost, program.commandPort);
     ASSERT_TRUE(channel.waitForConnected(3000));
-    for (const auto &[command, reply] : {std::pair{"19!controller", "Bench-1"}, std::pair{"19!getnetid", "12"}}) {
+    for (const auto &[command, reply] :
+         {std::pair{"19!controller", "Bench-1"}, std::pair{"19!getnetid", "12"}}) {
         channel.write(command);
         ASSERT_TRUE(channel.waitForReadyRead(3000));
         EXPECT_EQ(channel.readAll(), QByteArray(reply));
@@ -56,7 +58,8 @@ TEST(SimProgramTest, PrintsReadyServesAndEndsCleanlyOnTerminate)
     for (const char *signal : {"TERM", "INT"}) {
         SimProgram another({QStringLiteral("--static")});
         ASSERT_NE(another.modbusPort, 0);
-        ::kill(static_cast<pid_t>(another.process().processId()), QByteArray(signal) == "TERM" ? SIGTERM : SIGINT);
+        ::kill(static_cast<pid_t>(another.process().processId()),
+               QByteArray(signal) == "TERM" ? SIGTERM : SIGINT);
         ASSERT_TRUE(another.process().waitForFinished(5000)) << signal;
         EXPECT_EQ(another.process().exitStatus(), QProcess::NormalExit) << signal;
         EXPECT_EQ(another.process().exitCode(), 0) << signal;
@@ -70,7 +73,8 @@ TEST(SimProgramTest, ServesTheDemoStationFile)
         GTEST_SKIP() << "no demo station file";
     SimProgram program({QStringLiteral("--station"), demo, QStringLiteral("--static")});
     ASSERT_NE(program.modbusPort, 0) << program.readyLine().toStdString();
-    const std::vector<uint16_t> ids = responseRegisters(exchangeBlocking(program.modbusPort, readRequest(4, 0x8100, 8)));
+    const std::vector<uint16_t> ids =
+        responseRegisters(exchangeBlocking(program.modbusPort, readRequest(4, 0x8100, 8)));
     ASSERT_EQ(ids.size(), 8u);
     EXPECT_TRUE(std::any_of(ids.begin(), ids.end(), [](uint16_t id) { return id != 0; }));
 }

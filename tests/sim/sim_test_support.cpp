@@ -1,8 +1,10 @@
 #include "sim_test_support.h"
 
-namespace ondrix::simtest {
+namespace ondrix::simtest
+{
 
-namespace {
+namespace
+{
 
 void appendWord(QByteArray &bytes, int value)
 {
@@ -47,7 +49,10 @@ QByteArray writeRegisters(uint16_t address, const std::vector<uint16_t> &registe
     return bytes;
 }
 
-QByteArray command(const std::vector<uint16_t> &registers) { return writeRegisters(0x8000, registers); }
+QByteArray command(const std::vector<uint16_t> &registers)
+{
+    return writeRegisters(0x8000, registers);
+}
 
 std::vector<uint16_t> responseRegisters(const QByteArray &response)
 {

@@ -7,10 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-namespace ondrix::simtest {
+namespace ondrix::simtest
+{
 
 // Bytes from a hex text; blanks are skipped.
-inline QByteArray hex(const char *text) { return QByteArray::fromHex(QByteArray(text)); }
+inline QByteArray hex(const char *text)
+{
+    return QByteArray::fromHex(QByteArray(text));
+}
 
 QByteArray readRequest(uint8_t function, uint16_t address, uint16_t quantity, uint8_t unit = 1);
 QByteArray singleWrite(uint8_t function, uint16_t address, uint16_t value, uint8_t unit = 1);

@@ -4,7 +4,8 @@
 
 using namespace ondrix;
 
-namespace {
+namespace
+{
 
 bool parse(const QStringList &arguments, SimulatorOptions *options, QString *error)
 {
@@ -28,10 +29,34 @@ TEST(SimulatorOptionsTest, ReadsEveryOption)
 {
     SimulatorOptions options;
     QString error;
-    ASSERT_TRUE(parse({"--station", "a.ini", "--bind", "127.0.0.2", "--modbus-port", "0", "--command-port", "0",
-                       "--name", "Other", "--fw-version", "199", "--net-id", "247", "--static", "--delay-ms", "30",
-                       "--split", "3", "--silent-address", "0x8020", "--error-address", "33024", "--wrong-unit",
-                       "--refuse", "getnetid", "--drop-after", "4"},
+    ASSERT_TRUE(parse({"--station",
+                       "a.ini",
+                       "--bind",
+                       "127.0.0.2",
+                       "--modbus-port",
+                       "0",
+                       "--command-port",
+                       "0",
+                       "--name",
+                       "Other",
+                       "--fw-version",
+                       "199",
+                       "--net-id",
+                       "247",
+                       "--static",
+                       "--delay-ms",
+                       "30",
+                       "--split",
+                       "3",
+                       "--silent-address",
+                       "0x8020",
+                       "--error-address",
+                       "33024",
+                       "--wrong-unit",
+                       "--refuse",
+                       "getnetid",
+                       "--drop-after",
+                       "4"},
                       &options, &error))
         << error.toStdString();
     EXPECT_EQ(options.stationFile, QStringLiteral("a.ini"));
@@ -54,9 +79,16 @@ TEST(SimulatorOptionsTest, ReadsEveryOption)
 TEST(SimulatorOptionsTest, RejectsBadArguments)
 {
     const QStringList rows[] = {
-        {"--modbus-port", "65536"}, {"--net-id", "0"},   {"--net-id", "248"}, {"--split", "0"},
-        {"--delay-ms", "-1"},       {"--bind", "nohost"}, {"--station"},       {"--colour", "red"},
-        {"stray"},                  {"--silent-address", "0x1_0000"},
+        {"--modbus-port", "65536"},
+        {"--net-id", "0"},
+        {"--net-id", "248"},
+        {"--split", "0"},
+        {"--delay-ms", "-1"},
+        {"--bind", "nohost"},
+        {"--station"},
+        {"--colour", "red"},
+        {"stray"},
+        {"--silent-address", "0x1_0000"},
     };
     for (const QStringList &arguments : rows) {
         SimulatorOptions options;

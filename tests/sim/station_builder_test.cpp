@@ -10,7 +10,8 @@
 
 using namespace ondrix;
 
-namespace {
+namespace
+{
 
 TEST(ModuleIdentifierTest, EveryKnownNameMapsBackToItsCatalogName)
 {
@@ -35,16 +36,16 @@ TEST(StationBuilderTest, FillsTheStatusOfAHealthyStation)
     node.NetID = 300;
     const SimulatedStation station = buildSimulatedStation(node);
     EXPECT_EQ(station.moduleId[0], 0x0001);
-    EXPECT_EQ(station.moduleId[1], 0);                 // unknown model: empty slot
+    EXPECT_EQ(station.moduleId[1], 0); // unknown model: empty slot
     EXPECT_TRUE(station.node.Module[1].isEmpty());
     EXPECT_EQ(station.node.NMTState[0], 32);
     EXPECT_EQ(station.node.NMTState[1], 1);
-    EXPECT_EQ(station.node.NMTState[2], 64);           // kept from the record
+    EXPECT_EQ(station.node.NMTState[2], 64); // kept from the record
     EXPECT_EQ(station.node.MCUStatus, 32);
     EXPECT_EQ(station.node.AnotherMCUStatus, 16);
     EXPECT_EQ(station.mcuId[1], 0x1001);
     EXPECT_EQ(station.powerId[0], 0x6001);
-    EXPECT_EQ(station.netId, 1);                        // out of 1..247
+    EXPECT_EQ(station.netId, 1); // out of 1..247
     EXPECT_EQ(station.controllerName, QStringLiteral("Ondrix-77"));
     EXPECT_EQ(station.firmwareVersion, 300);
 }
@@ -102,7 +103,7 @@ TEST_F(LiveValueTest, AnalogInputsMoveInsideTheirRange)
         }
         EXPECT_GE(station.live.AiLiveRaw[16 * 7], -6448);
     }
-    EXPECT_GT(high - low, 5000); // a wave, not a constant
+    EXPECT_GT(high - low, 5000);                      // a wave, not a constant
     EXPECT_EQ(station.live.AiLiveRaw[16 * 2 + 8], 0); // beyond the module's channels
 }
 

@@ -18,7 +18,8 @@
 using namespace ondrix;
 using namespace ondrix::simtest;
 
-namespace {
+namespace
+{
 
 class StationSimulatorTest : public ::testing::Test
 {
@@ -68,7 +69,8 @@ TEST_F(StationSimulatorTest, JoinsRequestsThatArriveInPiecesAndSplitsJoinedOnes)
     const QByteArray request = readRequest(4, 0x8130, 8);
     for (qsizetype k = 0; k < request.size(); ++k)
         client.send(request.mid(k, 1));
-    EXPECT_EQ(responseRegisters(client.receiveFrame()), (std::vector<uint16_t>{110, 111, 112, 113, 114, 115, 116, 117}));
+    EXPECT_EQ(responseRegisters(client.receiveFrame()),
+              (std::vector<uint16_t>{110, 111, 112, 113, 114, 115, 116, 117}));
 
     client.send(readRequest(4, 0x8020, 2) + readRequest(4, 0x8150, 8).left(5));
     EXPECT_EQ(responseRegisters(client.receiveFrame()), (std::vector<uint16_t>{302, 107}));
@@ -143,10 +145,12 @@ TEST(ModbusRequestFuzzTest, RandomWellFramedRequestsGetAnAnswerOrSilence)
         pdu[1] = static_cast<char>(functions[generator.bounded(static_cast<quint32>(std::size(functions)))]);
         if (generator.bounded(2) == 0) // often a plausible address
             pdu[2] = static_cast<char>(QByteArray::fromHex("0001028082841420").at(generator.bounded(8)));
-        QByteArray request = hex("0000 0000") + QByteArray(1, '\0') + QByteArray(1, static_cast<char>(size)) + pdu;
+        QByteArray request =
+            hex("0000 0000") + QByteArray(1, '\0') + QByteArray(1, static_cast<char>(size)) + pdu;
         const ModbusAnswer answer = answerModbusRequest(station, {}, request);
         ASSERT_GE(answer.response.size(), 9) << request.toHex(' ').toStdString();
-        const int length = static_cast<uint8_t>(answer.response.at(4)) << 8 | static_cast<uint8_t>(answer.response.at(5));
+        const int length =
+            static_cast<uint8_t>(answer.response.at(4)) << 8 | static_cast<uint8_t>(answer.response.at(5));
         EXPECT_EQ(answer.response.size(), 6 + length);
         EXPECT_EQ(answer.response.at(7) & 0x7F, request.at(7) & 0x7F);
     }

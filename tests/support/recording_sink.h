@@ -4,9 +4,11 @@
 
 #include <QStringList>
 
-namespace ondrix::test {
+namespace ondrix::test
+{
 
-class RecordingSink : public ReportSink {
+class RecordingSink : public ReportSink
+{
 public:
     QStringList statuses;
     QStringList logs;

@@ -6,12 +6,14 @@
 
 #include <deque>
 
-namespace ondrix::test {
+namespace ondrix::test
+{
 
 // A Prompter that records every prompt and answers from a script. Message
 // boxes without a scripted answer get Ok (or Yes for Yes/No questions);
 // dialogs without a scripted answer are cancelled.
-class ScriptedPrompter : public Prompter {
+class ScriptedPrompter : public Prompter
+{
 public:
     struct Record {
         QString kind; // "message", "input", "open", "save", "color"
@@ -37,7 +39,7 @@ public:
             return a;
         }
         return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? PromptAnswer::Yes
-                                                                                      : PromptAnswer::Ok;
+                                                                                        : PromptAnswer::Ok;
     }
     std::optional<QString> input(const QString &title, const QString &prompt, const QString &) override
     {

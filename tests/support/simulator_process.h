@@ -52,8 +52,8 @@ public:
     // The port options of the tool's programs for this simulator.
     QStringList portOptions() const
     {
-        return {QStringLiteral("--modbus-port"), QString::number(modbusPort), QStringLiteral("--command-port"),
-                QString::number(commandPort)};
+        return {QStringLiteral("--modbus-port"), QString::number(modbusPort),
+                QStringLiteral("--command-port"), QString::number(commandPort)};
     }
 
     quint16 modbusPort = 0;

@@ -5,12 +5,14 @@
 #include <functional>
 #include <vector>
 
-namespace ondrix::test {
+namespace ondrix::test
+{
 
 // Runs a plan without a socket, as the step runner decides: each Modbus
 // request is recorded and answered by `answer`, each step's decide runs
 // with that outcome, and the plan grows or ends as decide says.
-class PlanDriver {
+class PlanDriver
+{
 public:
     struct Sent {
         ModbusRequest request;
@@ -57,7 +59,8 @@ public:
     }
 
 private:
-    class Control : public PlanControl {
+    class Control : public PlanControl
+    {
     public:
         explicit Control(PlanDriver &driver) : m_driver(driver) {}
         void append(std::vector<PlanStep> steps) override
@@ -67,8 +70,8 @@ private:
         }
         void insertNext(std::vector<PlanStep> steps) override
         {
-            m_driver.m_steps.insert(m_driver.m_steps.begin() + m_driver.m_index + 1 + m_inserted, steps.begin(),
-                                    steps.end());
+            m_driver.m_steps.insert(m_driver.m_steps.begin() + m_driver.m_index + 1 + m_inserted,
+                                    steps.begin(), steps.end());
             m_inserted += static_cast<int>(steps.size());
         }
         void finish(bool, const QString &) override { finished = true; }

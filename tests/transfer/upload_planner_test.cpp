@@ -7,19 +7,23 @@
 
 #include <gtest/gtest.h>
 
-namespace ondrix {
-namespace {
+namespace ondrix
+{
+namespace
+{
 
 // The node as phase 1 finds it: the reads are answered without changing the
 // model, so the model already holds what they would have stored.
-class UploadPlanTest : public ::testing::Test {
+class UploadPlanTest : public ::testing::Test
+{
 protected:
     void SetUp() override
     {
         NodeConfig &real = station.ConfigReal;
         real.NetID = 1;
         real.MCUVersion = 301;
-        const char *models[kUsedSlots] = {"Q-5120", "", "Q-5121", "Q-5350", "Q-5420A", "Q-5610", "", "Q-5121T"};
+        const char *models[kUsedSlots] = {"Q-5120",  "",       "Q-5121", "Q-5350",
+                                          "Q-5420A", "Q-5610", "",       "Q-5121T"};
         for (int s = 0; s < kUsedSlots; ++s) {
             real.Module[s] = QString::fromLatin1(models[s]);
             real.ModuleExist[s] = real.Module[s].isEmpty() ? kFalse : kTrue;
@@ -57,8 +61,8 @@ std::vector<int> concat(std::initializer_list<std::vector<int>> parts)
 
 const std::vector<int> kSlot2 = {0x8202, 0x8212, 0x8222};
 const std::vector<int> kSlot3 = {0x8403, 0x8413, 0x8423, 0x8433, 0x8443, 0x8453, 0x8703, 0x8463, 0x8713};
-const std::vector<int> kSlot4 = {0x8404, 0x8414, 0x8424, 0x8434, 0x8444, 0x8454,
-                                 0x8304, 0x8314, 0x8324, 0x8714};
+const std::vector<int> kSlot4 = {0x8404, 0x8414, 0x8424, 0x8434, 0x8444,
+                                 0x8454, 0x8304, 0x8314, 0x8324, 0x8714};
 const std::vector<int> kSlot5 = {0x8405, 0x8605};
 const std::vector<int> kSlot7 = {0x8407, 0x8507, 0x8517, 0x8527, 0x8537, 0x8547, 0x8557};
 
@@ -72,9 +76,9 @@ TEST_F(UploadPlanTest, FullStationReadsEveryBlockInOrderWithTheAddressAsKind)
         ASSERT_TRUE(s.kind.has_value());
         EXPECT_EQ(*s.kind, s.request.address);
     }
-    EXPECT_EQ(driver.sent[3].request.word, 8);   // real IDs: one register per slot
-    EXPECT_EQ(driver.sent[9].request.word, 2);   // DO power-on value of slot 2
-    EXPECT_EQ(driver.sent[12].request.word, 8);  // range codes of the Q-5350
+    EXPECT_EQ(driver.sent[3].request.word, 8);  // real IDs: one register per slot
+    EXPECT_EQ(driver.sent[9].request.word, 2);  // DO power-on value of slot 2
+    EXPECT_EQ(driver.sent[12].request.word, 8); // range codes of the Q-5350
     EXPECT_EQ(driver.sent.back().request.word, 16);
 
     ASSERT_EQ(sink.statuses.size(), driver.sent.size() + 1);
@@ -109,7 +113,8 @@ TEST_F(UploadPlanTest, FailedSlotIsClearedAndTheUploadGoesOnToTheFinishedLine)
             return r.address == 0x8212 ? c.outcome : WaitOutcome::Stored;
         };
         run();
-        EXPECT_EQ(driver.addresses(), concat({kNodeBlocks, {0x8202, 0x8212}, kSlot3, kSlot4, kSlot5, kSlot7}));
+        EXPECT_EQ(driver.addresses(),
+                  concat({kNodeBlocks, {0x8202, 0x8212}, kSlot3, kSlot4, kSlot5, kSlot7}));
         EXPECT_EQ(presentSlots(), (std::vector<int>{0, 3, 4, 5, 7}));
         EXPECT_TRUE(sink.logs.contains("Read IOM2 configuration Error!!!"));
         EXPECT_EQ(sink.logs.back(), "Upload data from Ondrix-40 finished.");
