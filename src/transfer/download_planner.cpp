@@ -11,11 +11,6 @@ DownloadPlanner::DownloadPlanner(Station &station, ReportSink &sink, Prompter &p
 {
 }
 
-void DownloadPlanner::report(const QString &text, bool log)
-{
-    m_sink.report(text, log);
-}
-
 Plan DownloadPlanner::plan(int16_t node)
 {
     m_result = DownloadResult{};
@@ -31,7 +26,7 @@ Plan DownloadPlanner::plan(int16_t node)
     }
     plan.steps = continueAt(0);
     plan.steps.push_back(callStep([this](const StepResult &, PlanControl &) {
-        report(QString::fromLatin1(kDownloadFinishedText), true);
+        m_sink.report(QString::fromLatin1(kDownloadFinishedText), true);
     }));
     return plan;
 }
@@ -60,7 +55,7 @@ PlanStep DownloadPlanner::commandStep(int slot, Commands commands, size_t index)
                                RequestKind::CommandBlock, kStepLimitMs);
     step.decide = [this, slot, commands, index](const StepResult &result, PlanControl &control) {
         if (result.ok) {
-            report((*commands)[index].statusText, true);
+            m_sink.report((*commands)[index].statusText, true);
             if (index + 1 < commands->size()) {
                 control.insertNext({commandStep(slot, commands, index + 1)});
             } else {
@@ -72,7 +67,7 @@ PlanStep DownloadPlanner::commandStep(int slot, Commands commands, size_t index)
         // The rest of the slot, the return to operational included, is not
         // sent: the module stays pre-operational and the slot stays pending.
         m_result.failedSlots.append(slot);
-        report(downloadSlotErrorText(slot), true);
+        m_sink.report(downloadSlotErrorText(slot), true);
         if (result.outcome == WaitOutcome::NoResponse)
             m_prompter.message(QString::fromLatin1(kMessageTitle), downloadTimeoutText(slot),
                                PromptIcon::Critical);
@@ -87,7 +82,7 @@ PlanStep DownloadPlanner::commandStep(int slot, Commands commands, size_t index)
 
 void DownloadPlanner::slotDone(int slot)
 {
-    report(downloadSlotDoneText(slot), false);
+    m_sink.report(downloadSlotDoneText(slot), false);
     SetConfig_SettingToReal_OneSlot(m_station, 0, static_cast<int16_t>(slot));
     m_station.ConfigSetting.DownloadPending[slot] = kFalse;
     m_result.writtenSlots.append(slot);
@@ -96,7 +91,7 @@ void DownloadPlanner::slotDone(int slot)
 void DownloadPlanner::criticalError(int slot, const QString &description, PlanControl &control)
 {
     m_result.criticalError = true;
-    report(downloadSlotErrorText(slot), true);
+    m_sink.report(downloadSlotErrorText(slot), true);
     m_prompter.message(QString::fromLatin1(kMessageTitle),
                        QString::fromLatin1(kCriticalErrorPrefix) + description, PromptIcon::Critical);
     control.finish(false, downloadSlotErrorText(slot));

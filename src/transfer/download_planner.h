@@ -49,7 +49,6 @@ private:
     std::vector<PlanStep> continueAt(int slot);
     void slotDone(int slot);
     void criticalError(int slot, const QString &description, PlanControl &control);
-    void report(const QString &text, bool log);
 
     Station &m_station;
     ReportSink &m_sink;

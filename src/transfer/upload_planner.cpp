@@ -11,11 +11,6 @@ UploadPlanner::UploadPlanner(Station &station, ReportSink &sink, Prompter &promp
 {
 }
 
-void UploadPlanner::report(const QString &text, bool log)
-{
-    m_sink.report(text, log);
-}
-
 Plan UploadPlanner::plan(int16_t node)
 {
     m_result = UploadResult{};
@@ -26,7 +21,7 @@ Plan UploadPlanner::plan(int16_t node)
         // The model holds node 0 only: reading another node is a run-time error.
         plan.steps.push_back(callStep([this](const StepResult &, PlanControl &control) {
             m_result.criticalError = true;
-            report(QString::fromLatin1(kUploadNodeErrorText), true);
+            m_sink.report(QString::fromLatin1(kUploadNodeErrorText), true);
             m_prompter.message(QString::fromLatin1(kMessageTitle),
                                QString::fromLatin1(kCriticalErrorPrefix) +
                                    QString::fromLatin1(kSubscriptErrorText),
@@ -48,7 +43,7 @@ PlanStep UploadPlanner::nodeStep(const std::vector<UploadRead> &reads, size_t in
     PlanStep step = modbusStep(readRequest(4, read.start, read.count), read.start, kStepLimitMs);
     step.decide = [this, read, last](const StepResult &result, PlanControl &control) {
         if (result.ok) {
-            report(read.statusText, read.log);
+            m_sink.report(read.statusText, read.log);
             if (read.deriveChannelCounts)
                 SetChannelCounts(m_station, 0);
             if (last) {
@@ -61,7 +56,7 @@ PlanStep UploadPlanner::nodeStep(const std::vector<UploadRead> &reads, size_t in
         // Without the node blocks nothing of the slots can be trusted.
         const QString box = transferFailureText(result.outcome);
         if (!box.isEmpty()) {
-            report(QString::fromLatin1(kUploadNodeErrorText), true);
+            m_sink.report(QString::fromLatin1(kUploadNodeErrorText), true);
             m_prompter.message(QString::fromLatin1(kMessageTitle), box, PromptIcon::Critical);
         }
         for (int s = 0; s < kUsedSlots; ++s)
@@ -88,7 +83,7 @@ PlanStep UploadPlanner::slotStep(int slot, Reads reads, size_t index)
     PlanStep step = modbusStep(readRequest(4, read.start, read.count), read.start, kStepLimitMs);
     step.decide = [this, slot, reads, index](const StepResult &result, PlanControl &control) {
         if (result.ok) {
-            report((*reads)[index].statusText, (*reads)[index].log);
+            m_sink.report((*reads)[index].statusText, (*reads)[index].log);
             if (index + 1 < reads->size())
                 control.insertNext({slotStep(slot, reads, index + 1)});
             else
@@ -97,7 +92,7 @@ PlanStep UploadPlanner::slotStep(int slot, Reads reads, size_t index)
         }
         // The slot's remaining reads are skipped; the next slot is read.
         m_result.failedSlots.append(slot);
-        report(uploadSlotErrorText(slot), true);
+        m_sink.report(uploadSlotErrorText(slot), true);
         const QString box = transferFailureText(result.outcome);
         if (!box.isEmpty())
             m_prompter.message(QString::fromLatin1(kMessageTitle), box, PromptIcon::Critical);
@@ -111,7 +106,7 @@ PlanStep UploadPlanner::slotStep(int slot, Reads reads, size_t index)
 PlanStep UploadPlanner::finishedStep()
 {
     return callStep([this](const StepResult &, PlanControl &) {
-        report(QString::fromLatin1(kUploadFinishedText), true);
+        m_sink.report(QString::fromLatin1(kUploadFinishedText), true);
     });
 }
 

@@ -50,7 +50,6 @@ private:
     PlanStep slotStep(int slot, Reads reads, size_t index);
     std::vector<PlanStep> continueAt(int slot);
     PlanStep finishedStep();
-    void report(const QString &text, bool log);
 
     Station &m_station;
     ReportSink &m_sink;
