@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the demo need, when missing.
 set -euo pipefail
-packages=(build-essential cmake pkg-config qt6-base-dev qt6-charts-dev libgtest-dev libgmock-dev
+packages=(build-essential cmake ccache pkg-config qt6-base-dev qt6-charts-dev libgtest-dev libgmock-dev
           libqt6opengl6-dev libmodbus-dev mbpoll xvfb xauth libgl1-mesa-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do

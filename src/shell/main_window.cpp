@@ -522,6 +522,18 @@ QWidget *MainWindow::page(const QString &objectName) const
     return nullptr;
 }
 
+void MainWindow::addPage(QWidget *newPage)
+{
+    const bool wasCurrent = currentPage() && currentPage()->objectName() == newPage->objectName();
+    if (QWidget *old = page(newPage->objectName())) {
+        m_pages->removeWidget(old);
+        old->deleteLater();
+    }
+    m_pages->addWidget(newPage);
+    if (wasCurrent)
+        m_pages->setCurrentWidget(newPage);
+}
+
 void MainWindow::showPage(QWidget *page)
 {
     if (page && m_pages->indexOf(page) >= 0)

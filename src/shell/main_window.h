@@ -93,7 +93,9 @@ public:
     int selectedSlot() const;
     void setControllerFrameCaption(const QString &caption);
 
-    // Pages of the content panel.
+    // Pages of the content panel. addPage puts a page into the stack under its
+    // objectName, replacing the frame of the same name that stood there.
+    void addPage(QWidget *page);
     QWidget *page(const QString &objectName) const;
     void showPage(QWidget *page);
     void showPage(const QString &objectName);
