@@ -30,6 +30,9 @@ QString commandLineUsage()
         "  --connect            connect once the window is shown\n"
         "  --upload             upload after a successful connect (implies --connect)\n"
         "  --monitor            switch monitoring on after the upload (implies --upload)\n"
+        "  --hart               after the upload, send the HART window's initial text to channel 0\n"
+        "                       of the first HART-capable slot and update its reply; the picture\n"
+        "                       shows the HART window (implies --upload)\n"
         "  --page NAME          show the page MappingTable or EventLog\n"
         "  --screenshot FILE    store a picture of the window in FILE and end the program\n"
         "  --screenshot-delay MS  time from the last step to the picture (default 3000)\n"
@@ -61,6 +64,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             o.connect = o.upload = true;
         } else if (arg == QLatin1String("--monitor")) {
             o.connect = o.upload = o.monitor = true;
+        } else if (arg == QLatin1String("--hart")) {
+            o.connect = o.upload = o.hart = true;
         } else if (arg == QLatin1String("--host")) {
             const auto v = value();
             if (!v || v->trimmed().isEmpty())

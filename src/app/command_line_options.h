@@ -20,6 +20,8 @@ struct CommandLineOptions {
     bool connect = false;
     bool upload = false;
     bool monitor = false;
+    // After the upload: a HART send and reply read; the picture shows the HART window.
+    bool hart = false;
     QString page; // "MappingTable" or "EventLog"
     QString screenshot;
     int screenshotDelayMs = 3000;

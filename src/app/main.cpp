@@ -1,5 +1,6 @@
 #include "app/command_line_options.h"
 #include "app/demo_simulator.h"
+#include "app/hart_wiring.h"
 #include "app/unattended_run.h"
 #include "model/station.h"
 #include "shell/dialog_prompter.h"
@@ -32,6 +33,7 @@ int main(int argc, char **argv)
     ondrix::MainWindow window(station, prompter);
     prompter.setParent(&window);
     ondrix::ShellSession session(window);
+    ondrix::HartWiring hart(window, session);
 
     if (options.host)
         window.setControllerHost(*options.host);
@@ -40,6 +42,8 @@ int main(int argc, char **argv)
 
     ondrix::DemoSimulator demo;
     ondrix::UnattendedRun unattended(window, session, options);
+    unattended.setHartStep([&hart](std::function<void(bool)> done) { hart.runUnattended(std::move(done)); },
+                           [&hart]() -> QWidget * { return hart.window(); });
     QObject::connect(&unattended, &ondrix::UnattendedRun::finished, &app,
                      [](int exitCode) { QCoreApplication::exit(exitCode); });
     if (options.demo) {

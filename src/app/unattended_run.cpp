@@ -27,6 +27,13 @@ UnattendedRun::UnattendedRun(MainWindow &window, ShellSession &session, const Co
     });
 }
 
+void UnattendedRun::setHartStep(std::function<void(std::function<void(bool)>)> step,
+                                std::function<QWidget *()> window)
+{
+    m_hartStep = std::move(step);
+    m_hartWindow = std::move(window);
+}
+
 void UnattendedRun::controllerReady()
 {
     m_controllerReady = true;
@@ -80,6 +87,18 @@ void UnattendedRun::onUploadFinished(const UploadResult &result)
         if (!m_window.commandState().monitoring())
             m_stepFailed = true;
     }
+    if (m_options.hart) {
+        if (!m_hartStep || !result.ok()) {
+            m_stepFailed = true;
+        } else {
+            m_hartStep([this](bool ok) {
+                if (!ok)
+                    m_stepFailed = true;
+                afterSteps();
+            });
+            return;
+        }
+    }
     afterSteps();
 }
 
@@ -104,7 +123,8 @@ void UnattendedRun::takePicture()
     m_runLimit.stop();
     const QString path = QFileInfo(m_options.screenshot).absoluteFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    const QPixmap picture = m_window.grab();
+    QWidget *shown = m_options.hart && m_hartWindow ? m_hartWindow() : nullptr;
+    const QPixmap picture = shown ? shown->grab() : m_window.grab();
     if (picture.isNull() || !picture.save(path, "PNG")) {
         finish(kExitPictureFailed);
         return;

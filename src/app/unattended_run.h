@@ -5,6 +5,10 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+
+class QWidget;
+
 namespace ondrix
 {
 
@@ -38,6 +42,11 @@ public:
 
     bool stepFailed() const { return m_stepFailed; }
 
+    // The HART step of --hart, run after the upload: it calls done(ok) when
+    // over; `window` is the window the picture then shows.
+    void setHartStep(std::function<void(std::function<void(bool ok)> done)> step,
+                     std::function<QWidget *()> window);
+
 signals:
     // The run is over; the program ends with this code.
     void finished(int exitCode);
@@ -55,6 +64,8 @@ private:
     CommandLineOptions m_options;
     QTimer m_pictureDelay;
     QTimer m_runLimit;
+    std::function<void(std::function<void(bool)>)> m_hartStep;
+    std::function<QWidget *()> m_hartWindow;
     bool m_controllerReady = false;
     bool m_windowShown = false;
     bool m_started = false;

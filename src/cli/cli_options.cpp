@@ -147,6 +147,10 @@ CliParseResult parseCliArguments(const QStringList &args)
             return failure(QStringLiteral("export-summary needs one FILE"));
         o.command = CliCommand::ExportSummary;
         o.file = rest[0];
+    } else if (command == QLatin1String("hart")) {
+        if (const std::optional<QString> why = parseHartArguments(rest, o.hart))
+            return failure(*why);
+        o.command = CliCommand::Hart;
     } else {
         return failure(QStringLiteral("unknown command %1").arg(command));
     }
@@ -168,6 +172,9 @@ QString cliUsageText()
         "                                write one analog output (address 16*slot+channel);\n"
         "                                range code 48 to 53, decimal or 0x hex\n"
         "  export-summary FILE           upload, one monitor cycle, write the summary export\n"
+        "  hart SLOT CHANNEL 'HEX BYTES' [--parity]\n"
+        "                                pass a HART frame to a channel (slot and channel 0 to 7),\n"
+        "                                read the slot's reply; prints the send log and the reply\n"
         "\n"
         "Options:\n"
         "  --host H                      controller address (default 127.0.0.1)\n"
@@ -178,7 +185,7 @@ QString cliUsageText()
         "\n"
         "Status and event-log texts go to stderr. Exit codes: 0 success, 1 usage error,\n"
         "2 connection failure, 3 a transfer step failed or an output write was refused\n"
-        "or not answered.\n");
+        "or not answered, or no HART reply came within 500 ms.\n");
 }
 
 } // namespace ondrix

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cli/hart_arguments.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,7 @@
 namespace ondrix
 {
 
-enum class CliCommand { Help, Info, Upload, Download, Poll, WriteDo, WriteAo, ExportSummary };
+enum class CliCommand { Help, Info, Upload, Download, Poll, WriteDo, WriteAo, ExportSummary, Hart };
 
 // Exit codes of ondrix40-cli.
 enum CliExit : int {
@@ -31,6 +33,7 @@ struct CliOptions {
     bool on = false; // write-do
     float value = 0; // write-ao
     int16_t rangeCode = 0;
+    HartCliArguments hart;
 };
 
 struct CliParseResult {

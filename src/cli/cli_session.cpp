@@ -1,5 +1,6 @@
 #include "cli/cli_session.h"
 
+#include "cli/hart_command.h"
 #include "link/output_writes.h"
 #include "model/conversions.h"
 #include "model/record_operations.h"
@@ -107,6 +108,12 @@ void CliSession::runCommand()
     case CliCommand::WriteAo:
         writeOutput();
         return;
+    case CliCommand::Hart: {
+        auto *hart = new HartCliRun(m_core, m_station, m_prompter, m_options.hart, m_out, m_err, this);
+        connect(hart, &HartCliRun::done, this, &CliSession::finish);
+        hart->start();
+        return;
+    }
     }
 }
 

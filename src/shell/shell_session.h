@@ -41,6 +41,9 @@ public:
     ControllerConnection &connection() { return m_core.connection; }
     MonitorPoller &poller() { return m_core.poller; }
     LinkSupervisor &supervisor() { return m_core.supervisor; }
+    StepRunner &stepRunner() { return m_core.runner; }
+    // The prompter of the core's sequences (silent once the session closes).
+    Prompter &corePrompter() { return m_prompter; }
     SettingsCommands &settings() { return m_settings; }
     TableActions &tableActions() { return m_tableActions; }
 

@@ -34,6 +34,26 @@ const QByteArray &identityData()
     return data;
 }
 
+// Primary variable of command 1: unit code 39 (mA), then 12.0 as an IEEE 754
+// single, most significant byte first.
+const QByteArray &primaryVariableData()
+{
+    static const QByteArray data = QByteArray::fromHex("2741400000");
+    return data;
+}
+
+QByteArray commandData(uint8_t command, const QByteArray &requestData)
+{
+    switch (command) {
+    case 0:
+        return identityData();
+    case 1:
+        return primaryVariableData();
+    default:
+        return requestData;
+    }
+}
+
 } // namespace
 
 HartAnswer answerHartRequest(const QByteArray &request)
@@ -58,7 +78,7 @@ HartAnswer answerHartRequest(const QByteArray &request)
         return {kChecksumError, {}};
 
     const uint8_t command = at(frame, header - 2);
-    const QByteArray data = command == 0 ? identityData() : frame.mid(header, dataLength);
+    const QByteArray data = commandData(command, frame.mid(header, dataLength));
     QByteArray reply;
     reply.append(static_cast<char>(delimiter | kReplyBit));
     reply.append(frame.mid(1, addressLength));

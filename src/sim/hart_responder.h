@@ -15,8 +15,9 @@ struct HartAnswer {
 
 // Answers a request frame (preamble bytes 0xFF, delimiter 0x02 short or 0x82
 // long address, address, command, byte count, data, check byte). Command 0
-// gets an identity answer; every other command echoes its data behind the
-// two status bytes. Bytes after the check byte are ignored.
+// gets an identity answer, command 1 the primary variable (mA, 12.0); every
+// other command echoes its data behind the two status bytes. Bytes after the
+// check byte are ignored.
 HartAnswer answerHartRequest(const QByteArray &request);
 
 } // namespace ondrix

@@ -193,6 +193,42 @@ Station smallStation()
     return station;
 }
 
+// Both HART-capable modules beside other classes: a Q-5330AH on 4-20 mA
+// loops in slot 0, a DI module, a Q-5420AH in slot 2, a DO module and a
+// thermocouple module; slots 5 to 7 are empty.
+Station hartStation()
+{
+    Station station = resetStation();
+    NodeConfig &cfg = station.ConfigReal;
+    setController(cfg, 300, false);
+
+    placeModule(cfg, 0, QStringLiteral("Q-5330AH"));
+    cfg.Version[0] = 121;
+    for (int c = 0; c < 8; ++c)
+        setInputChannel(cfg, 0, c, 7, false);
+
+    placeModule(cfg, 1, QStringLiteral("Q-5120"));
+    cfg.Version[1] = 101;
+    cfg.RangeCode[1][0] = 64;
+
+    placeModule(cfg, 2, QStringLiteral("Q-5420AH"));
+    cfg.Version[2] = 131;
+    cfg.CHBreakLineMode[2] = 0xFF;
+    for (int c = 0; c < 8; ++c)
+        setAnalogOutputChannel(cfg, 2, c, 49, 4.0, 1, 4.0, 1);
+
+    placeModule(cfg, 3, QStringLiteral("Q-5121"));
+    cfg.Version[3] = 102;
+    cfg.RangeCode[3][0] = 64;
+
+    placeModule(cfg, 4, QStringLiteral("Q-5350"));
+    cfg.Version[4] = 110;
+    cfg.CJCSetting[4] = 1;
+    for (int c = 0; c < 8; ++c)
+        setInputChannel(cfg, 4, c, 14, true);
+    return station;
+}
+
 int16_t channelValue(int field, int s, int c)
 {
     if (c == 0)
@@ -252,7 +288,9 @@ void placeModule(NodeConfig &config, int slot, const QString &model)
 
 std::vector<ExampleStation> exampleStations()
 {
-    return {{"demo_station.ini", demoStation()}, {"small_station.ini", smallStation()}};
+    return {{"demo_station.ini", demoStation()},
+            {"small_station.ini", smallStation()},
+            {"hart_station.ini", hartStation()}};
 }
 
 Station roundTripStation()

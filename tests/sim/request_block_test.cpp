@@ -78,6 +78,8 @@ TEST(HartResponderTest, AnswersFramesFromTheInstrumentsSide)
     } rows[] = {
         {"command_0_short_frame", hex("ffffffffff 02 80 00 00 82"), 0,
          hex("06 80 00 0e 0000 fe261a05070103080000002a") + hex("00")},
+        {"command_1_primary_variable_in_mA", hex("ffffffffff 02 80 01 00 83"), 0,
+         hex("06 80 01 07 0000 2741400000") + hex("00")},
         {"parity_byte_after_the_frame_is_ignored", hex("ffffffffff 02 80 00 00 82 00"), 0, {}},
         {"no_delimiter", hex("ffffffff"), 15, {}},
         {"unknown_delimiter", hex("ff ff 05 80 00 00 85"), 15, {}},

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "hart/hart_commands.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <functional>
+
+namespace ondrix
+{
+
+class HartCommandWindow;
+class MainWindow;
+class ShellSession;
+
+// The HART command window of the main program: made on the first "HART"
+// from the menu, kept (with its lists) until the program ends, shown again by
+// every later "HART". The window stays open across a Disconnect; its buttons
+// then say that no controller is connected.
+class HartWiring : public QObject
+{
+    Q_OBJECT
+public:
+    // Time the module is given to talk to its instrument between the
+    // unattended run's Send and its Update.
+    static constexpr int kUnattendedReplyDelayMs = 500;
+
+    HartWiring(MainWindow &window, ShellSession &session, QObject *parent = nullptr);
+    ~HartWiring() override;
+
+    void showWindow();
+    HartCommandWindow *window() const;
+    HartCommands &commands() { return m_commands; }
+
+    // The unattended run's HART step: the initial text to channel 0 of the
+    // first HART-capable slot, then Update of that slot; done(true) when a
+    // reply was listed.
+    void runUnattended(std::function<void(bool ok)> done);
+
+private:
+    MainWindow &m_main;
+    HartCommands m_commands;
+    QPointer<HartCommandWindow> m_window;
+    QTimer m_replyDelay;
+};
+
+} // namespace ondrix
