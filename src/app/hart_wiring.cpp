@@ -1,5 +1,6 @@
 #include "app/hart_wiring.h"
 
+#include "app/unattended_run.h"
 #include "hart/hart_modules.h"
 #include "hart_ui/hart_window.h"
 #include "shell/main_window.h"
@@ -39,6 +40,12 @@ void HartWiring::showWindow()
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
+}
+
+void HartWiring::serve(UnattendedRun &run)
+{
+    run.setHartStep([this](std::function<void(bool)> done) { runUnattended(std::move(done)); },
+                    [this]() -> QWidget * { return m_window; });
 }
 
 void HartWiring::runUnattended(std::function<void(bool)> done)

@@ -14,6 +14,7 @@ namespace ondrix
 class HartCommandWindow;
 class MainWindow;
 class ShellSession;
+class UnattendedRun;
 
 // The HART command window of the main program: made on the first "HART"
 // from the menu, kept (with its lists) until the program ends, shown again by
@@ -38,6 +39,8 @@ public:
     // first HART-capable slot, then Update of that slot; done(true) when a
     // reply was listed.
     void runUnattended(std::function<void(bool ok)> done);
+    // Gives an unattended run this step and the HART window for its picture.
+    void serve(UnattendedRun &run);
 
 private:
     MainWindow &m_main;

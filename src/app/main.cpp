@@ -42,8 +42,7 @@ int main(int argc, char **argv)
 
     ondrix::DemoSimulator demo;
     ondrix::UnattendedRun unattended(window, session, options);
-    unattended.setHartStep([&hart](std::function<void(bool)> done) { hart.runUnattended(std::move(done)); },
-                           [&hart]() -> QWidget * { return hart.window(); });
+    hart.serve(unattended);
     QObject::connect(&unattended, &ondrix::UnattendedRun::finished, &app,
                      [](int exitCode) { QCoreApplication::exit(exitCode); });
     if (options.demo) {

@@ -31,9 +31,11 @@ HartCommands::HartCommands(ModbusLink &link, StepRunner &runner, MonitorPoller &
 
 HartCommands::~HartCommands()
 {
+    if (!m_updating)
+        return;
+    // The read's step stores into this object: it must not outlive it.
     disconnect(m_planFinished);
-    // The plan's step refers to this object's members: it must not outlive it.
-    if (m_updating && m_runner.isRunning())
+    if (m_runner.isRunning())
         m_runner.abort();
 }
 

@@ -62,6 +62,7 @@ HartCommandWindow::HartCommandWindow(HartCommands &commands, QWidget *parent)
     layout->addWidget(buildReceiveFrame(), 1);
 
     connect(m_send, &QPushButton::clicked, this, &HartCommandWindow::onSend);
+    connect(m_text, &QLineEdit::returnPressed, m_send, &QPushButton::click);
     connect(m_clear, &QPushButton::clicked, &m_commands, &HartCommands::clearSendLog);
     connect(m_update, &QPushButton::clicked, this,
             [this] { m_commands.update(m_receiveSlot->currentIndex()); });

@@ -189,6 +189,10 @@ TEST_F(HartWindowTest, SendThenUpdateListsTheInstrumentsReply)
     EXPECT_EQ(rows(w->receiveList()).mid(2, 2),
               (QStringList{"HART Response Data:", "0x06 0x80 0x01 0x07 0x00 0x00 0x27 0x41 "}));
 
+    // Return in the text box sends as the button does.
+    QTest::keyClick(w->text(), Qt::Key_Return);
+    EXPECT_EQ(w->sendLog()->count(), 9);
+
     w->clearButton()->click();
     EXPECT_EQ(w->sendLog()->count(), 0);
     EXPECT_TRUE(prompter.records.isEmpty());
@@ -298,8 +302,7 @@ TEST_F(HartWindowTest, TheUnattendedRunPicturesTheHartWindow)
     options.screenshot = dir.filePath(QStringLiteral("hart.png"));
     options.screenshotDelayMs = 200;
     UnattendedRun unattended(window, session, options);
-    unattended.setHartStep([this](std::function<void(bool)> done) { hart.runUnattended(std::move(done)); },
-                           [this]() -> QWidget * { return hart.window(); });
+    hart.serve(unattended);
     QSignalSpy finished(&unattended, &UnattendedRun::finished);
     unattended.controllerReady();
     unattended.windowShown();

@@ -106,9 +106,10 @@ TEST_F(HartCliTest, ParityAndACommandWithData)
     // Ten bytes with the check byte 0x83: an even count.
     EXPECT_TRUE(lines[0].endsWith("01 10 02 00 00 0A 14 40 00 02 07 00 0A ")) << lines[0].toStdString();
     EXPECT_EQ(lines[1], QString(33, ' ') + "00 00 00 00 FF FF FF FF 02 FF 01 80 83 ");
-    EXPECT_EQ(lines.mid(3), QStringList{"Hart ProcessStatus: FINISH", "HART ErrorCode: 0 , No Error",
-                                        "HART Response Data:"} +
-                                dataLines(withCheckByte("068001070000 2741400000")));
+    const QStringList expected =
+        QStringList{"Hart ProcessStatus: FINISH", "HART ErrorCode: 0 , No Error", "HART Response Data:"} +
+        dataLines(withCheckByte("068001070000 2741400000"));
+    EXPECT_EQ(lines.mid(3), expected);
 }
 
 TEST_F(HartCliTest, AModuleWithoutHartAnswersModuleError)
