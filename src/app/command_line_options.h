@@ -20,7 +20,10 @@ struct CommandLineOptions {
     bool connect = false;
     bool upload = false;
     bool monitor = false;
-    QString page; // "MappingTable" or "EventLog"
+    QString page;  // "MappingTable" or "EventLog"
+    int slot = -1; // slot picture clicked after the Upload (0..7)
+    int mcu = -1;  // MCU picture clicked after the Upload (0..1)
+    int tab = -1;  // tab shown on the page a click opened
     QString screenshot;
     int screenshotDelayMs = 3000;
     bool help = false;

@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "editor/field_assignment.h"
+
 #include <cmath>
 
 namespace ondrix
@@ -147,6 +149,25 @@ CliParseResult parseCliArguments(const QStringList &args)
             return failure(QStringLiteral("export-summary needs one FILE"));
         o.command = CliCommand::ExportSummary;
         o.file = rest[0];
+    } else if (command == QLatin1String("set")) {
+        QStringList assignments = rest;
+        if (assignments.size() >= 2 && assignments[0] == QLatin1String("-o")) {
+            if (assignments[1].isEmpty())
+                return failure(QStringLiteral("set -o needs a FILE"));
+            o.file = assignments[1];
+            assignments = assignments.mid(2);
+        }
+        if (assignments.isEmpty())
+            return failure(QStringLiteral("set needs at least one SLOT.FIELD[CH]=VALUE"));
+        for (const QString &text : assignments)
+            if (const AssignmentParse parsed = parseFieldAssignment(text); !parsed.assignment)
+                return failure(QStringLiteral("set: ") + parsed.error);
+        o.command = CliCommand::Set;
+        o.assignments = assignments;
+    } else if (command == QLatin1String("fields")) {
+        if (!rest.isEmpty())
+            return failure(QStringLiteral("fields takes no arguments"));
+        o.command = CliCommand::Fields;
     } else {
         return failure(QStringLiteral("unknown command %1").arg(command));
     }
@@ -168,6 +189,11 @@ QString cliUsageText()
         "                                write one analog output (address 16*slot+channel);\n"
         "                                range code 48 to 53, decimal or 0x hex\n"
         "  export-summary FILE           upload, one monitor cycle, write the summary export\n"
+        "  set [-o FILE] SLOT.FIELD[CH]=VALUE ...\n"
+        "                                upload, change page fields as a user would (same\n"
+        "                                checks and messages), download the changed slots;\n"
+        "                                -o saves the station after a final upload\n"
+        "  fields                        list the page fields that set knows\n"
         "\n"
         "Options:\n"
         "  --host H                      controller address (default 127.0.0.1)\n"
@@ -176,9 +202,9 @@ QString cliUsageText()
         "  --trace FILE                  append every frame sent and received to FILE\n"
         "  --help                        show this text\n"
         "\n"
-        "Status and event-log texts go to stderr. Exit codes: 0 success, 1 usage error,\n"
-        "2 connection failure, 3 a transfer step failed or an output write was refused\n"
-        "or not answered.\n");
+        "Status and event-log texts go to stderr. Exit codes: 0 success, 1 usage error\n"
+        "or a value a page refuses, 2 connection failure, 3 a transfer step failed or an\n"
+        "output write was refused or not answered.\n");
 }
 
 } // namespace ondrix
