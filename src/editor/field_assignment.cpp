@@ -200,7 +200,7 @@ bool AssignmentRun::apply(const FieldAssignment &a)
         if (!a.channel)
             return fail(a, QStringLiteral("%1 needs a channel: %1[CH]").arg(a.field));
         row = *a.channel;
-        if (row >= page.rowsOf(field) || !page.rowShown(row))
+        if (row >= page.rowsOf(field) || row >= page.rowsStored() || !page.rowShown(row))
             return fail(
                 a,
                 page.rowsInUse() > 0

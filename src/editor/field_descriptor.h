@@ -17,9 +17,11 @@ class EntryContext;
 // Whether a field has one control per channel row or one for the page.
 enum class FieldScope { Channel, Page };
 
-// The kind of control: a text box, a combo box (or a group of option
-// buttons), a check box.
-enum class ControlKind { Text, Choice, Check };
+// The kind of control: a text box, a combo box, a group of option buttons
+// (one per item, named controlName_<item>), a check box. Choice, Options and
+// Check hold an item index; a check box is item 1 when checked, and its two
+// `choices` name the states for the command line ("OFF", "ON").
+enum class ControlKind { Text, Choice, Options, Check };
 
 // Which typed characters a text box lets through (the others are dropped
 // with a beep): Analog "0".."9", ".", "-"; Pulse "0".."9", "."; Backspace

@@ -272,7 +272,8 @@ bool PageModel::collectWrites(std::vector<PendingWrite> &writes) const
         writes.push_back({field, row, *raw});
         return true;
     };
-    for (int row = 0; row < m_rowsInUse; ++row)
+    const int rows = std::clamp(rowsStored(), 0, m_pageRows);
+    for (int row = 0; row < rows; ++row)
         for (int f = 0; f < fieldCount(); ++f)
             if (m_fields[size_t(f)].scope == FieldScope::Channel && !collect(f, row))
                 return false;

@@ -97,6 +97,9 @@ public:
     // the page's rows.
     int rowsInUse() const { return m_rowsInUse; }
     virtual bool rowShown(int row) const { return row >= 0 && row < m_rowsInUse; }
+    // Channel rows "Set" stores, from row 0: the rows in use, unless a page
+    // stores more (one that packs hidden boxes as well).
+    virtual int rowsStored() const { return m_rowsInUse; }
     RowLayout layout() const { return channelRowLayout(m_rowsInUse, m_pageRows); }
     // A duplex partner slot: every control and both buttons are disabled.
     bool readOnly() const { return m_readOnly; }

@@ -1,13 +1,16 @@
 #include "editor_ui/page_controls.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 namespace ondrix
@@ -36,8 +39,9 @@ PageControls::PageControls(PageModel &model, Prompter &prompter, QObject *parent
 QWidget *PageControls::create(int field, int row, QWidget *parent)
 {
     const FieldDescriptor &d = m_model.field(field);
-    const QString name =
-        d.scope == FieldScope::Channel ? controlArrayName(d.controlName, row) : d.controlName;
+    QString name = d.scope == FieldScope::Channel ? controlArrayName(d.controlName, row) : d.controlName;
+    if (d.kind == ControlKind::Options)
+        name += QStringLiteral("_Options");
     QWidget *widget = nullptr;
     switch (d.kind) {
     case ControlKind::Text: {
@@ -54,6 +58,25 @@ QWidget *PageControls::create(int field, int row, QWidget *parent)
         connect(combo, &QComboBox::activated, this,
                 [this, field, row](int index) { showMessages(m_model.pickChoice(field, row, index)); });
         widget = combo;
+        break;
+    }
+    case ControlKind::Options: {
+        // The options carry the control array's names, their row the field's
+        // name with "_Options".
+        auto *frame = new QWidget(parent);
+        auto *layout = new QHBoxLayout(frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *group = new QButtonGroup(frame);
+        const QStringList items = m_model.cell(field, row).items;
+        for (int i = 0; i < items.size(); ++i) {
+            auto *option = new QRadioButton(items.at(i), frame);
+            option->setObjectName(controlArrayName(d.controlName, i));
+            group->addButton(option, i);
+            layout->addWidget(option);
+        }
+        connect(group, &QButtonGroup::idClicked, this,
+                [this, field, row](int index) { showMessages(m_model.pickChoice(field, row, index)); });
+        widget = frame;
         break;
     }
     case ControlKind::Check: {
@@ -145,6 +168,14 @@ void PageControls::syncControl(QWidget *widget, const Binding &binding)
     } else if (auto *check = qobject_cast<QCheckBox *>(widget)) {
         const QSignalBlocker blocker(check);
         check->setChecked(c.choice == 1);
+    } else if (auto *group = widget->findChild<QButtonGroup *>()) {
+        // No option checked is a state an exclusive group cannot reach.
+        group->setExclusive(false);
+        for (QAbstractButton *option : group->buttons()) {
+            const QSignalBlocker blocker(option);
+            option->setChecked(group->id(option) == c.choice);
+        }
+        group->setExclusive(true);
     }
 }
 
