@@ -3,14 +3,21 @@
 # connect, upload and monitor, stores a picture of the main window and checks
 # that the picture is there and shows something.
 #
-#   scripts/screenshot-check.sh [PROGRAM_FOLDER] [PICTURE]
+#   scripts/screenshot-check.sh [PROGRAM_FOLDER] [PICTURE] [STEP OPTIONS ...]
 #
-# Defaults: build/bin and build/artifacts/main_window.png. Exits 77 (skipped)
-# when xvfb-run is not installed, non-zero when the run or the picture fails.
+# Defaults: build/bin and build/artifacts/main_window.png. The steps are
+# --connect --upload --monitor unless other options are given (for example
+# --slot 0 to look at the page of slot 0). Exits 77 (skipped) when xvfb-run
+# is not installed, non-zero when the run or the picture fails.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 bin=${1:-$here/build/bin}
 picture=${2:-$here/build/artifacts/main_window.png}
+shift $(($# < 2 ? $# : 2))
+steps=("$@")
+if [ ${#steps[@]} -eq 0 ]; then
+    steps=(--connect --upload --monitor)
+fi
 
 if ! command -v xvfb-run >/dev/null 2>&1; then
     echo "screenshot-check: xvfb-run is not installed; skipped"
@@ -28,7 +35,7 @@ rm -f "$picture"
 # passed); the outer limit only guards against a display that never starts.
 status=0
 env -u QT_QPA_PLATFORM timeout 150 xvfb-run -a -s "-screen 0 1600x1000x24" \
-    "$bin/Ondrix-40" --demo --connect --upload --monitor --screenshot "$picture" || status=$?
+    "$bin/Ondrix-40" --demo "${steps[@]}" --screenshot "$picture" || status=$?
 if [ "$status" -ne 0 ]; then
     echo "screenshot-check: Ondrix-40 ended with code $status" >&2
     exit 1

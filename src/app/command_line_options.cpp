@@ -34,6 +34,9 @@ QString commandLineUsage()
         "                       of the first HART-capable slot and update its reply; the picture\n"
         "                       shows the HART window (implies --upload)\n"
         "  --page NAME          show the page MappingTable or EventLog\n"
+        "  --slot N             click slot picture N (0..7) after the upload (implies --upload)\n"
+        "  --mcu N              click MCU picture N (0..1) after the upload (implies --upload)\n"
+        "  --tab N              show tab N of the page the click opened\n"
         "  --screenshot FILE    store a picture of the window in FILE and end the program\n"
         "  --screenshot-delay MS  time from the last step to the picture (default 3000)\n"
         "  --help               this text\n");
@@ -87,6 +90,20 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             if (!v || (*v != QLatin1String("MappingTable") && *v != QLatin1String("EventLog")))
                 return fail(QStringLiteral("--page needs MappingTable or EventLog"));
             o.page = *v;
+        } else if (arg == QLatin1String("--slot") || arg == QLatin1String("--mcu") ||
+                   arg == QLatin1String("--tab")) {
+            const auto v = value();
+            bool ok = false;
+            const int n = v ? v->toInt(&ok) : -1;
+            const int last = arg == QLatin1String("--slot") ? 7 : 1;
+            if (!ok || n < 0 || n > last)
+                return fail(arg + QStringLiteral(" needs a number from 0 to %1").arg(last));
+            if (arg == QLatin1String("--tab")) {
+                o.tab = n;
+            } else {
+                (arg == QLatin1String("--slot") ? o.slot : o.mcu) = n;
+                o.connect = o.upload = true;
+            }
         } else if (arg == QLatin1String("--screenshot")) {
             const auto v = value();
             if (!v || v->isEmpty())

@@ -1,8 +1,10 @@
 #include "app/command_line_options.h"
 #include "app/demo_simulator.h"
 #include "app/hart_wiring.h"
+#include "app/editor_wiring.h"
 #include "app/unattended_run.h"
 #include "model/station.h"
+#include "model/station_events.h"
 #include "shell/dialog_prompter.h"
 #include "shell/main_window.h"
 #include "shell/shell_session.h"
@@ -34,6 +36,8 @@ int main(int argc, char **argv)
     prompter.setParent(&window);
     ondrix::ShellSession session(window);
     ondrix::HartWiring hart(window, session);
+    ondrix::StationEvents stationEvents;
+    ondrix::EditorWiring editor(window, stationEvents);
 
     if (options.host)
         window.setControllerHost(*options.host);

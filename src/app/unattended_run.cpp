@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QTabWidget>
+#include <QToolButton>
 
 namespace ondrix
 {
@@ -106,13 +108,39 @@ void UnattendedRun::afterSteps()
 {
     // Monitoring is watched in the mapping tables: a run that switched it on
     // shows them unless another page was asked for.
+    const bool clicksPicture = m_options.slot >= 0 || m_options.mcu >= 0;
     QString page = m_options.page;
-    if (page.isEmpty() && m_options.monitor)
+    if (page.isEmpty() && m_options.monitor && !clicksPicture)
         page = QStringLiteral("MappingTable");
     if (!page.isEmpty())
         m_window.showMappingOrEventLog(page == QLatin1String("MappingTable"));
+    if (clicksPicture)
+        clickPicture();
     if (!m_options.screenshot.isEmpty())
         m_pictureDelay.start(m_options.screenshotDelayMs);
+}
+
+void UnattendedRun::clickPicture()
+{
+    const QString name = m_options.slot >= 0 ? QStringLiteral("optSlot_%1").arg(m_options.slot)
+                                             : QStringLiteral("optMCU_%1").arg(m_options.mcu);
+    auto *button = m_window.findChild<QToolButton *>(name);
+    if (!button) {
+        m_stepFailed = true;
+        return;
+    }
+    button->click();
+    if (m_options.tab < 0)
+        return;
+    bool shown = false;
+    if (QWidget *page = m_window.currentPage())
+        for (QTabWidget *tabs : page->findChildren<QTabWidget *>())
+            if (m_options.tab < tabs->count() && tabs->isTabVisible(m_options.tab)) {
+                tabs->setCurrentIndex(m_options.tab);
+                shown = true;
+            }
+    if (!shown)
+        m_stepFailed = true;
 }
 
 void UnattendedRun::takePicture()

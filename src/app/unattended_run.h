@@ -56,6 +56,8 @@ private:
     void onConnectFinished(bool ok);
     void onUploadFinished(const UploadResult &result);
     void afterSteps();
+    // The slot or MCU picture of the options, and the tab to show.
+    void clickPicture();
     void takePicture();
     void finish(int exitCode);
 

@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "editor/field_assignment.h"
+
 #include <cmath>
 
 namespace ondrix
@@ -151,6 +153,25 @@ CliParseResult parseCliArguments(const QStringList &args)
         if (const std::optional<QString> why = parseHartArguments(rest, o.hart))
             return failure(*why);
         o.command = CliCommand::Hart;
+    } else if (command == QLatin1String("set")) {
+        QStringList assignments = rest;
+        if (assignments.size() >= 2 && assignments[0] == QLatin1String("-o")) {
+            if (assignments[1].isEmpty())
+                return failure(QStringLiteral("set -o needs a FILE"));
+            o.file = assignments[1];
+            assignments = assignments.mid(2);
+        }
+        if (assignments.isEmpty())
+            return failure(QStringLiteral("set needs at least one SLOT.FIELD[CH]=VALUE"));
+        for (const QString &text : assignments)
+            if (const AssignmentParse parsed = parseFieldAssignment(text); !parsed.assignment)
+                return failure(QStringLiteral("set: ") + parsed.error);
+        o.command = CliCommand::Set;
+        o.assignments = assignments;
+    } else if (command == QLatin1String("fields")) {
+        if (!rest.isEmpty())
+            return failure(QStringLiteral("fields takes no arguments"));
+        o.command = CliCommand::Fields;
     } else {
         return failure(QStringLiteral("unknown command %1").arg(command));
     }
@@ -175,6 +196,11 @@ QString cliUsageText()
         "  hart SLOT CHANNEL 'HEX BYTES' [--parity]\n"
         "                                pass a HART frame to a channel (slot and channel 0 to 7),\n"
         "                                read the slot's reply; prints the send log and the reply\n"
+        "  set [-o FILE] SLOT.FIELD[CH]=VALUE ...\n"
+        "                                upload, change page fields as a user would (same\n"
+        "                                checks and messages), download the changed slots;\n"
+        "                                -o saves the station after a final upload\n"
+        "  fields                        list the page fields that set knows\n"
         "\n"
         "Options:\n"
         "  --host H                      controller address (default 127.0.0.1)\n"
@@ -183,9 +209,9 @@ QString cliUsageText()
         "  --trace FILE                  append every frame sent and received to FILE\n"
         "  --help                        show this text\n"
         "\n"
-        "Status and event-log texts go to stderr. Exit codes: 0 success, 1 usage error,\n"
-        "2 connection failure, 3 a transfer step failed or an output write was refused\n"
-        "or not answered, or no HART reply came within 500 ms.\n");
+        "Status and event-log texts go to stderr. Exit codes: 0 success, 1 usage error\n"
+        "or a value a page refuses, 2 connection failure, 3 a transfer step failed or an\n"
+        "output write was refused or not answered, or no HART reply came within 500 ms.\n");
 }
 
 } // namespace ondrix

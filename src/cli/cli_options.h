@@ -11,7 +11,7 @@
 namespace ondrix
 {
 
-enum class CliCommand { Help, Info, Upload, Download, Poll, WriteDo, WriteAo, ExportSummary, Hart };
+enum class CliCommand { Help, Info, Upload, Download, Poll, WriteDo, WriteAo, ExportSummary, Hart, Set, Fields };
 
 // Exit codes of ondrix40-cli.
 enum CliExit : int {
@@ -27,13 +27,14 @@ struct CliOptions {
     quint16 commandPort = 10000;
     QString traceFile; // empty: no trace
     CliCommand command = CliCommand::Help;
-    QString file;    // upload -o FILE, download FILE, export-summary FILE
+    QString file;    // upload -o FILE, download FILE, export-summary FILE, set -o FILE
     int cycles = 1;  // poll --cycles N
     int address = 0; // write-do, write-ao
     bool on = false; // write-do
     float value = 0; // write-ao
     int16_t rangeCode = 0;
     HartCliArguments hart;
+    QStringList assignments; // set: SLOT.FIELD[CH]=VALUE ...
 };
 
 struct CliParseResult {

@@ -1,6 +1,7 @@
 #include "cli/cli_session.h"
 
 #include "cli/hart_command.h"
+#include "cli/set_command.h"
 #include "link/output_writes.h"
 #include "model/conversions.h"
 #include "model/record_operations.h"
@@ -77,6 +78,7 @@ void CliSession::runCommand()
 {
     switch (m_options.command) {
     case CliCommand::Help:
+    case CliCommand::Fields:
         finish(kExitSuccess);
         return;
     case CliCommand::Info: {
@@ -91,6 +93,7 @@ void CliSession::runCommand()
     case CliCommand::Upload:
     case CliCommand::Poll:
     case CliCommand::ExportSummary:
+    case CliCommand::Set:
         if (!m_core.uploadCommand.run())
             finish(kExitTransfer);
         return;
@@ -168,7 +171,11 @@ void CliSession::onUploadFinished(const UploadResult &result)
         finish(kExitConnection);
         return;
     }
-    if (m_options.command == CliCommand::Upload) {
+    if (m_options.command == CliCommand::Set && !m_setApplied) {
+        setAndDownload(result);
+        return;
+    }
+    if (m_options.command == CliCommand::Upload || m_options.command == CliCommand::Set) {
         if (result.nodeBlocksRead) {
             const FileWriteResult saved = SaveSettingsFile(m_station, 0, m_options.file);
             if (!saved) {
@@ -184,12 +191,39 @@ void CliSession::onUploadFinished(const UploadResult &result)
     startCycles(m_options.command == CliCommand::Poll ? m_options.cycles : 1);
 }
 
+void CliSession::setAndDownload(const UploadResult &result)
+{
+    // Values edited over a station that was not read completely could send
+    // a module what it never had.
+    if (!result.ok()) {
+        m_err << "ondrix40-cli: the upload failed; nothing was set\n";
+        m_err.flush();
+        finish(kExitTransfer);
+        return;
+    }
+    CliSetCommand set(m_station, m_prompter, m_sink);
+    if (!set.apply(m_options.assignments, m_err)) {
+        finish(kExitUsage);
+        return;
+    }
+    m_setApplied = true;
+    if (!m_core.downloadCommand.run())
+        finish(kExitTransfer);
+}
+
 void CliSession::onDownloadFinished(const DownloadResult &result)
 {
     if (m_finished)
         return;
     if (result.aborted || !result.started) {
         finish(kExitConnection);
+        return;
+    }
+    // set -o: the station is saved as the controller has it after the
+    // Download, read back by a final Upload.
+    if (m_options.command == CliCommand::Set && result.ok() && !m_options.file.isEmpty()) {
+        if (!m_core.uploadCommand.run())
+            finish(kExitTransfer);
         return;
     }
     finish(result.ok() ? kExitSuccess : kExitTransfer);

@@ -32,6 +32,7 @@ private:
     void runCommand();
     void onUploadFinished(const UploadResult &result);
     void onDownloadFinished(const DownloadResult &result);
+    void setAndDownload(const UploadResult &result);
     void startCycles(int cycles);
     void onTickFinished(int stateDone);
     void afterCycles();
@@ -50,6 +51,7 @@ private:
     QTimer m_echoWait;
     int m_cyclesLeft = 0;
     bool m_transferFailed = false;
+    bool m_setApplied = false;
     bool m_finished = false;
 };
 

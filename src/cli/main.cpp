@@ -1,6 +1,7 @@
 #include "cli/cli_options.h"
 #include "cli/cli_session.h"
 #include "cli/console_event_dispatcher.h"
+#include "cli/fields_command.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -26,6 +27,10 @@ int main(int argc, char **argv)
     const CliOptions &options = *parsed.options;
     if (options.command == CliCommand::Help) {
         out << cliUsageText();
+        return kExitSuccess;
+    }
+    if (options.command == CliCommand::Fields) {
+        printFields(out);
         return kExitSuccess;
     }
     if (options.command == CliCommand::Download) {

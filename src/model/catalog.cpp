@@ -64,6 +64,14 @@ std::optional<int32_t> modelId(const QString &model)
     return entry ? std::optional<int32_t>(entry->id) : std::nullopt;
 }
 
+QStringList catalogModelNames()
+{
+    QStringList names;
+    for (const ModelEntry &entry : kModels)
+        names << QString::fromLatin1(entry.name);
+    return names;
+}
+
 ModuleGroup moduleGroup(const QString &model)
 {
     const ModelEntry *entry = findByName(model);

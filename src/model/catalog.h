@@ -3,6 +3,7 @@
 #include "model/station.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,10 @@ QString GetModelName(int32_t id);
 // ID number of a model name (the inverse of GetModelName); empty for a name
 // outside the table.
 std::optional<int32_t> modelId(const QString &model);
+
+// Every model name of the ID table, in table order (MCU and power modules
+// included).
+QStringList catalogModelNames();
 
 // Class group of a model name; None for the empty text, MCUs, power modules
 // and unknown names.

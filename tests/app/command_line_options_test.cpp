@@ -20,6 +20,13 @@ TEST(CommandLineOptions, StepsImplyTheStepsBeforeThem)
     EXPECT_EQ(upload.options.page, "EventLog");
     EXPECT_EQ(upload.options.host, "10.0.0.2");
 
+    const ParsedCommandLine slot = parseCommandLine({"--slot", "7", "--tab", "1"});
+    ASSERT_TRUE(slot.error.isEmpty());
+    EXPECT_TRUE(slot.options.connect && slot.options.upload);
+    EXPECT_EQ(slot.options.slot, 7);
+    EXPECT_EQ(slot.options.tab, 1);
+    EXPECT_EQ(parseCommandLine({"--mcu", "1"}).options.mcu, 1);
+
     const ParsedCommandLine ports = parseCommandLine({"--modbus-port", "1502", "--command-port", "65535"});
     EXPECT_EQ(ports.options.modbusPort, 1502);
     EXPECT_EQ(ports.options.commandPort, 65535);
@@ -37,6 +44,10 @@ TEST(CommandLineOptions, BadArgumentsAreRefusedWithAReason)
         {"--screenshot-delay", "x"},
         {"--host", ""},
         {"--frobnicate"},
+        {"--slot", "8"},
+        {"--slot"},
+        {"--mcu", "2"},
+        {"--tab", "2"},
     };
     for (const QStringList &arguments : bad)
         EXPECT_FALSE(parseCommandLine(arguments).error.isEmpty()) << arguments.join(' ').toStdString();

@@ -64,6 +64,13 @@ TEST(CliOptions, Commands)
     EXPECT_EQ(parsed({"export-summary", "s.txt"}).file, QStringLiteral("s.txt"));
     EXPECT_EQ(parsed({"--help"}).command, CliCommand::Help);
     EXPECT_EQ(parsed({"--modbus-port", "5020", "poll", "--help"}).command, CliCommand::Help);
+
+    const CliOptions set = parsed({"set", "-o", "out.ini", "0.high-alarm[2]=21.5", "5.redundancy=Duplex"});
+    EXPECT_EQ(set.command, CliCommand::Set);
+    EXPECT_EQ(set.file, QStringLiteral("out.ini"));
+    EXPECT_EQ(set.assignments, (QStringList{"0.high-alarm[2]=21.5", "5.redundancy=Duplex"}));
+    EXPECT_TRUE(parsed({"set", "0.low-alarm[0]=3"}).file.isEmpty());
+    EXPECT_EQ(parsed({"fields"}).command, CliCommand::Fields);
 }
 
 TEST(CliOptions, UsageErrors)
@@ -103,6 +110,12 @@ TEST(CliOptions, UsageErrors)
         {"write-ao", "1", "1", "0x"},
         {"write-ao", "1", "1"},
         {"export-summary"},
+        {"set"},
+        {"set", "-o", "out.ini"},
+        {"set", "0.high-alarm[2]"},
+        {"set", "0.no-such-field[2]=1"},
+        {"set", "9.high-alarm[2]=1"},
+        {"fields", "extra"},
     };
     for (const QStringList &args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -117,8 +130,8 @@ TEST(CliUsage, NamesEveryCommandAndTheExitCodes)
     const QString usage = cliUsageText();
     for (const char *word :
          {"info", "upload -o FILE", "download FILE", "poll [--cycles N]", "write-do ADDRESS on|off",
-          "write-ao ADDRESS VALUE RANGECODE", "export-summary FILE", "--host H", "--modbus-port N",
-          "--command-port N", "--trace FILE", "--help"})
+          "write-ao ADDRESS VALUE RANGECODE", "export-summary FILE", "set [-o FILE] SLOT.FIELD[CH]=VALUE",
+          "fields", "--host H", "--modbus-port N", "--command-port N", "--trace FILE", "--help"})
         EXPECT_TRUE(usage.contains(QLatin1String(word))) << word;
     EXPECT_TRUE(usage.startsWith(QStringLiteral("Usage: ondrix40-cli ")));
 }

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "editor/row_layout.h"
+
+#include <QList>
+#include <QTabWidget>
+
+class QLabel;
+
+namespace ondrix
+{
+
+class PageControls;
+
+// One column of channel controls: the field, the object name of its two
+// headings (name_0 on the first tab, name_1 on the second) and the width of
+// its controls.
+struct ChannelColumn {
+    int field = 0;
+    QString headingName;
+    int width = 90;
+};
+
+// A tab control with the channel rows of a page: rows 0..7 on the tab
+// "Ch0~Ch7", rows 8..15 on "Ch8~Ch15", each tab with its own headings above
+// the columns and a channel label ("Ch3") before every row.
+class ChannelTabs : public QTabWidget
+{
+    Q_OBJECT
+public:
+    static constexpr int kRowsPerTab = 8;
+
+    ChannelTabs(const QString &objectName, PageControls &controls, const QString &channelLabelName,
+                const QList<ChannelColumn> &columns, QWidget *parent = nullptr);
+
+    // The row layout rule: the first tab's caption, the second tab and its
+    // headings shown only for more than eight channels.
+    void applyLayout(const RowLayout &layout);
+    QLabel *heading(int column, int tab) const;
+
+private:
+    QList<ChannelColumn> m_columns;
+    QList<QLabel *> m_headings; // column * 2 + tab
+};
+
+} // namespace ondrix

@@ -1,0 +1,107 @@
+// The editor's pages in the window: the slot and MCU picture clicks, and an
+// unattended run that opens a page.
+#include "app/editor_wiring.h"
+#include "app/unattended_run.h"
+#include "editor_ui/page_view.h"
+#include "model/station.h"
+#include "shell/main_window.h"
+#include "shell/shell_session.h"
+#include "sim/station_simulator.h"
+#include "support/scripted_prompter.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace ondrix;
+
+namespace
+{
+
+class EditorWiringTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(simulator.start()) << simulator.errorString().toStdString();
+        window.setProgramFolder(QStringLiteral(ONDRIX_SOURCE_DIR "/src/app/pictures"));
+        window.setControllerHost(QStringLiteral("127.0.0.1"));
+        window.setPorts(simulator.modbusPort(), simulator.commandPort());
+        window.show();
+    }
+
+    int run(CommandLineOptions options)
+    {
+        UnattendedRun unattended(window, session, options);
+        QSignalSpy finished(&unattended, &UnattendedRun::finished);
+        unattended.controllerReady();
+        unattended.windowShown();
+        if (finished.isEmpty() && !finished.wait(30000))
+            return -1;
+        return finished.at(0).at(0).toInt();
+    }
+    template <typename T = QWidget> T *child(const QString &name)
+    {
+        T *widget = window.findChild<T *>(name);
+        EXPECT_NE(widget, nullptr) << name.toStdString();
+        return widget;
+    }
+
+    StationSimulator simulator{QStringLiteral(ONDRIX_SOURCE_DIR "/examples/demo_station.ini")};
+    Station station;
+    test::ScriptedPrompter prompter;
+    MainWindow window{station, prompter};
+    ShellSession session{window};
+    StationEvents events;
+    EditorWiring editor{window, events};
+    QTemporaryDir dir;
+};
+
+TEST_F(EditorWiringTest, TheUploadOpensTheFirstSlotsPageAndASlotClickAnother)
+{
+    CommandLineOptions options;
+    options.connect = options.upload = true;
+    options.slot = 0;
+    options.tab = 1;
+    options.screenshot = dir.filePath(QStringLiteral("ai.png"));
+    options.screenshotDelayMs = 100;
+    ASSERT_EQ(run(options), UnattendedRun::kExitPictureTaken);
+
+    EXPECT_EQ(window.currentPage()->objectName(), QStringLiteral("fmeCAIConf"));
+    EXPECT_EQ(window.page(QStringLiteral("fmeCAIConf")), editor.pages().view(ConfigPage::AI));
+    EXPECT_EQ(child<QTabWidget>(QStringLiteral("sstCAIConf"))->currentIndex(), 1);
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtCAIHighAlarm_0"))->text(), QStringLiteral("22.0"));
+    EXPECT_EQ(child<QLineEdit>(QStringLiteral("txtCAIHighAlarm_9"))->text(), QStringLiteral("10.0"));
+    EXPECT_EQ(station.CurrentSlot, 0);
+
+    // A DI module has no page; the MCU picture opens the common page.
+    window.selectSlot(4);
+    EXPECT_EQ(window.currentPage()->objectName(), QStringLiteral("fmeNoModule"));
+    child<QToolButton>(QStringLiteral("optMCU_0"))->click();
+    EXPECT_EQ(window.currentPage()->objectName(), QStringLiteral("fmeIOMPoolConf"));
+    EXPECT_TRUE(prompter.records.isEmpty());
+}
+
+TEST_F(EditorWiringTest, SetReportsInTheWindowAndTellsWhoCares)
+{
+    CommandLineOptions options;
+    options.connect = options.upload = true;
+    options.slot = 0;
+    options.screenshot = dir.filePath(QStringLiteral("ai.png"));
+    options.screenshotDelayMs = 0;
+    ASSERT_EQ(run(options), UnattendedRun::kExitPictureTaken);
+    window.selectSlot(0);
+    QSignalSpy stored(&events, &StationEvents::slotStored);
+    child<QPushButton>(QStringLiteral("cmdCAISetConf"))->click();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored[0][0].toInt(), 0);
+    EXPECT_TRUE(window.eventLogRows().last().endsWith(QStringLiteral(" Set IOM 0 configuration ok!")));
+    EXPECT_EQ(station.ConfigSetting.DownloadPending[0], kFalse);
+}
+
+} // namespace

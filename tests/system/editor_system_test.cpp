@@ -1,0 +1,208 @@
+// `ondrix40-cli set` and `fields` against the simulator program.
+#include "programs.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace ondrix::systest
+{
+namespace
+{
+
+// A write to the controller's command block as the trace shows it: the
+// registers after the command number and the slot.
+struct CommandWrite {
+    int command = 0;
+    int slot = 0;
+    QList<int> registers; // the registers after command and slot, as signed 16-bit
+};
+
+QList<CommandWrite> commandWrites(const QString &tracePath)
+{
+    QFile file(tracePath);
+    QList<CommandWrite> writes;
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return writes;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (parts.size() < 3 || parts[1] != QLatin1String(">") || parts[2] != QLatin1String("502"))
+            continue;
+        QList<int> bytes;
+        for (const QString &hex : parts.mid(3))
+            bytes << hex.toInt(nullptr, 16);
+        // Function 16 to 0x8000.
+        if (bytes.size() < 17 || bytes[7] != 0x10 || bytes[8] != 0x80 || bytes[9] != 0x00)
+            continue;
+        QList<int> registers;
+        for (qsizetype i = 13; i + 1 < bytes.size(); i += 2)
+            registers << int(int16_t(uint16_t(bytes[i] << 8 | bytes[i + 1])));
+        writes.append({registers.value(0), registers.value(1), registers.mid(2)});
+    }
+    return writes;
+}
+
+QList<CommandWrite> writesOf(const QList<CommandWrite> &writes, int command, int slot)
+{
+    QList<CommandWrite> out;
+    for (const CommandWrite &w : writes)
+        if (w.command == command && w.slot == slot)
+            out << w;
+    return out;
+}
+
+QString readText(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool writeText(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text) &&
+           file.write(text.toUtf8()) >= 0;
+}
+
+class EditorSystemTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+    CliRun cli(const SimProcess &sim, const QStringList &command)
+    {
+        return runCli(sim.portOptions() + QStringList{"--trace", path("trace.txt")} + command);
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(EditorSystemTest, AHighAlarmIsSentAsItsRawValueAndReadBack)
+{
+    SimProcess sim({"--station", exampleStation("demo_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    // Slot 0 is a 16-channel Q-5330A2; channel 2 has the range 4~20 mA.
+    const CliRun set = cli(sim, {"set", "0.high-alarm[2]=21.5"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_EQ(set.errLines().filter(QStringLiteral(" Set IOM 0 configuration ok!")).size(), 1);
+    EXPECT_TRUE(set.errLines().contains(QStringLiteral("Write IOM 0 configuration OK!")));
+
+    const QList<CommandWrite> writes = commandWrites(path("trace.txt"));
+    for (const CommandWrite &w : writes)
+        EXPECT_EQ(w.slot, 0) << "command " << w.command << " to another slot";
+    const QList<CommandWrite> alarms = writesOf(writes, 66, 0);
+    ASSERT_EQ(alarms.size(), 1);
+    ASSERT_EQ(alarms[0].registers.size(), 2 + 2 * 16);
+    EXPECT_EQ(alarms[0].registers[1], 16);
+    EXPECT_EQ(alarms[0].registers[2 + 2 * 2 + 1], 10938);
+    EXPECT_EQ(alarms[0].registers[2 + 2 * 2], -1250) << "the low alarm as it was";
+
+    const CliRun upload = runCli(sim.portOptions() + QStringList{"upload", "-o", path("after.ini")});
+    ASSERT_EQ(upload.exitCode, 0) << upload.err.toStdString();
+    EXPECT_EQ(readIni(path("after.ini")).value("Node0_Slot0").value("HighAlarmVal_2"),
+              QStringLiteral("10938"));
+}
+
+TEST_F(EditorSystemTest, ADuplexPairSetOnTheCommonPageCopiesTheEvenSlot)
+{
+    // Slots 0 and 1 hold Q-5330A modules, each working alone, slot 1 with
+    // alarms of its own.
+    QString station = readText(exampleStation("small_station.ini"));
+    for (const char *slot : {"Node0_Slot0", "Node0_Slot1"})
+        ASSERT_TRUE(
+            setIniKey(station, QLatin1String(slot), QStringLiteral("RedundancyToSlot"), QStringLiteral("0")));
+    ASSERT_TRUE(setIniKey(station, QStringLiteral("Node0_Slot1"), QStringLiteral("HighAlarmVal_0"),
+                          QStringLiteral("5000")));
+    ASSERT_TRUE(writeText(path("pair.ini"), station));
+    SimProcess sim({"--station", path("pair.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+
+    const CliRun set = cli(sim, {"set", "-o", path("after.ini"), "1.redundancy=Duplex"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const QList<CommandWrite> writes = commandWrites(path("trace.txt"));
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        const QList<CommandWrite> duplex = writesOf(writes, 16, slot);
+        ASSERT_EQ(duplex.size(), 1);
+        EXPECT_EQ(duplex[0].registers, QList<int>{1});
+    }
+    const QList<CommandWrite> partnerAlarms = writesOf(writes, 66, 1);
+    ASSERT_EQ(partnerAlarms.size(), 1);
+    EXPECT_EQ(partnerAlarms[0].registers.value(3), 11250) << "slot 0's high alarm of channel 0";
+
+    const IniSections after = readIni(path("after.ini"));
+    EXPECT_EQ(after.value("Node0_Slot0").value("RedundancyToSlot"), QStringLiteral("1"));
+    EXPECT_EQ(after.value("Node0_Slot1").value("RedundancyToSlot"), QStringLiteral("1"));
+    EXPECT_EQ(after.value("Node0_Slot1").value("HighAlarmVal_0"), QStringLiteral("11250"));
+}
+
+TEST_F(EditorSystemTest, AnUneditedSetSendsNothing)
+{
+    SimProcess sim({"--station", exampleStation("demo_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const CliRun set = cli(sim, {"set", "0.high-alarm[0]=22.0", "0.low-alarm[1]=2", "0.alarm-mode[3]=Disable",
+                                 "0.high-alarm[9]=10", "2.break-line=OFF"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_TRUE(set.errLines().contains(QStringLiteral("Download data to Ondrix-40 finished.")));
+    EXPECT_TRUE(commandWrites(path("trace.txt")).isEmpty());
+}
+
+struct RefusalCase {
+    const char *name;
+    const char *station;
+    QStringList assignments;
+    const char *message;
+};
+
+TEST_F(EditorSystemTest, ARefusedValueExitsWithOneAndSendsNothing)
+{
+    const RefusalCase cases[] = {
+        {"outside the alarm range",
+         "demo_station.ini",
+         {"0.high-alarm[2]=23"},
+         "ondrix40-cli: 0.high-alarm[2]=23: IOM 0 Alarm Val. Range: 2mA ~ 22mA"},
+        {"a later value refused",
+         "demo_station.ini",
+         {"0.high-alarm[2]=21", "0.low-alarm[2]=22"},
+         "The low alarm value must be small than the high alarm value."},
+        {"a digital input module",
+         "demo_station.ini",
+         {"4.high-alarm[0]=3"},
+         "ondrix40-cli: 4.high-alarm[0]=3: slot 4 (Q-5120) has no configuration page"},
+        {"a partner slot",
+         "small_station.ini",
+         {"1.high-alarm[0]=3"},
+         "slot 1 is the duplex partner of slot 0; its page is read-only"},
+        {"a pair of different modules",
+         "demo_station.ini",
+         {"2.redundancy=Duplex"},
+         "Duplex IOM2 & IOM3 not match!!!"},
+    };
+    for (const RefusalCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProcess sim({"--station", exampleStation(c.station), "--static"});
+        ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+        QFile::remove(path("trace.txt"));
+        const CliRun run = cli(sim, QStringList{"set"} + c.assignments);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.message))) << run.err.toStdString();
+        EXPECT_TRUE(commandWrites(path("trace.txt")).isEmpty());
+    }
+}
+
+TEST_F(EditorSystemTest, FieldsListsEveryPageWithoutAController)
+{
+    const CliRun run = runCli({"fields"});
+    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    for (const char *text :
+         {"fmeCAIConf", "high-alarm[CH]", "alarm-mode[CH]", "fmeIOMPoolConf", "redundancy", "break-line"})
+        EXPECT_TRUE(run.out.contains(QLatin1String(text))) << text;
+    const CliRun unknown = runCli({"set", "0.no-such-field=1"});
+    EXPECT_EQ(unknown.exitCode, 1);
+    EXPECT_TRUE(unknown.err.contains(QStringLiteral("no page has a field no-such-field")))
+        << unknown.err.toStdString();
+}
+
+} // namespace
+} // namespace ondrix::systest
