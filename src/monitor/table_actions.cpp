@@ -34,8 +34,10 @@ void TableActions::rowDoubleClicked(MonitorTable table, int row)
         ModbusSetDOValue(m_link, int16_t(action.address), action.digitalValue);
         return;
     case RowAction::Kind::AskAnalogOutput: {
-        const std::optional<float> value =
-            analogOutputAnswer(m_prompter.input(action.title, action.prompt, QString()), &error);
+        const std::optional<QString> answer = m_prompter.input(action.title, action.prompt, QString());
+        if (!answer)
+            return; // cancelled: the output keeps its value
+        const std::optional<float> value = analogOutputAnswer(answer, &error);
         if (!value) {
             showError(error);
             return;
@@ -44,8 +46,10 @@ void TableActions::rowDoubleClicked(MonitorTable table, int row)
         return;
     }
     case RowAction::Kind::AskPulseOutput: {
-        const std::optional<int32_t> value =
-            pulseOutputAnswer(m_prompter.input(action.title, action.prompt, QString()), &error);
+        const std::optional<QString> answer = m_prompter.input(action.title, action.prompt, QString());
+        if (!answer)
+            return; // cancelled: the output keeps its value
+        const std::optional<int32_t> value = pulseOutputAnswer(answer, &error);
         if (!value) {
             showError(error);
             return;
