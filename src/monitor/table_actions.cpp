@@ -6,6 +6,7 @@
 #include "monitor/mapping_tables.h"
 #include "monitor/row_action.h"
 #include "monitor/summary_export.h"
+#include "monitor/table_export.h"
 
 #include <vector>
 
@@ -18,6 +19,7 @@ TableActions::TableActions(MappingTableView &view, MappingTables &tables, Modbus
 {
     connect(&view, &MappingTableView::rowDoubleClicked, this, &TableActions::rowDoubleClicked);
     connect(&view, &MappingTableView::saveSummaryClicked, this, &TableActions::saveSummary);
+    connect(&view, &MappingTableView::exportCsvRequested, this, &TableActions::exportCsv);
 }
 
 void TableActions::rowDoubleClicked(MonitorTable table, int row)
@@ -66,6 +68,11 @@ void TableActions::rowDoubleClicked(MonitorTable table, int row)
 bool TableActions::saveSummary()
 {
     return saveSummaryWithPrompt(m_prompter, m_tables);
+}
+
+bool TableActions::exportCsv(MonitorTable table)
+{
+    return exportCsvWithPrompt(m_prompter, table, m_tables.table(table));
 }
 
 void TableActions::sendRegisters(const RegisterWrite &write)

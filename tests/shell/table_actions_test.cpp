@@ -1,6 +1,7 @@
 #include "session_fixture.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -119,6 +120,26 @@ TEST_F(TableActionsTest, PulseOutputRowTakesAHexadecimalAnswer)
         }
     }
     QTRY_COMPARE_WITH_TIMEOUT(simulator->station().live.PoLiveValue[16 * 7], 0, 3000);
+}
+
+// A list's context menu exports its table through the window's prompter.
+TEST_F(TableActionsTest, ContextMenuExportsTheTableAsCsv)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("ao.csv"));
+    prompter.texts.push_back(path);
+    QMenu *menu = window->mappingTables().contextMenu(MonitorTable::AOMapping);
+    ASSERT_NE(menu, nullptr);
+    menu->actions().at(1)->trigger();
+    ASSERT_EQ(prompter.records.size(), 1);
+    EXPECT_EQ(prompter.records[0].kind, "save");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), listView(MonitorTable::AOMapping)->topLevelItemCount() + 2);
+    EXPECT_EQ(lines.first(), "Address,Module,Slot,Channel,Value,Comment\r");
+    EXPECT_TRUE(lines.at(1).startsWith("048 [030],Q-5420AU,3,0,")) << lines.at(1).toStdString();
 }
 
 TEST_F(TableActionsTest, PulseInputRowResetsOnlyACounter)
