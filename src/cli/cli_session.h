@@ -23,6 +23,7 @@ public:
 
     // Opens the trace file and starts connecting. done() follows.
     void start();
+    ControllerCore &core() { return m_core; }
 
 signals:
     void done(int exitCode);

@@ -2,6 +2,7 @@
 #include "cli/cli_session.h"
 #include "cli/console_event_dispatcher.h"
 #include "cli/fields_command.h"
+#include "cli/terminal_progress.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -17,7 +18,8 @@ int main(int argc, char **argv)
     selectConsoleEventDispatcher();
     QCoreApplication app(argc, argv);
     QTextStream out(stdout);
-    QTextStream err(stderr);
+    TerminalProgress terminal(stderr);
+    QTextStream err(&terminal);
 
     const CliParseResult parsed = parseCliArguments(app.arguments().mid(1));
     if (!parsed.options) {
@@ -44,6 +46,7 @@ int main(int argc, char **argv)
     }
 
     CliSession session(options, out, err);
+    terminal.follow(session.core().upload, session.core().download);
     QObject::connect(
         &session, &CliSession::done, &app, [&app](int code) { app.exit(code); }, Qt::QueuedConnection);
     QTimer::singleShot(0, &session, &CliSession::start);

@@ -147,7 +147,10 @@ void UpgradeDialog::closeEvent(QCloseEvent *event)
 {
     m_session.shutDown();
     m_feedback.closeAll();
-    QDialog::closeEvent(event);
+    // Not QDialog::closeEvent: it turns the close into reject(), which closes
+    // again from inside this close; the inner close is dropped and the outer
+    // one then ignored, so the window stayed and refused the program's quit.
+    event->accept();
     emit closed();
 }
 

@@ -2,13 +2,20 @@
 
 #include "monitor/mapping_tables.h"
 #include "monitor/table_data.h"
+#include "monitor/table_export.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace ondrix
 {
@@ -23,7 +30,8 @@ QTreeWidget *newListView(QWidget *parent, MonitorTable table)
     view->setRootIsDecorated(false);
     view->setUniformRowHeights(true);
     view->setAllColumnsShowFocus(true);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Several rows can be selected for copying; a double-click acts on one.
+    view->setSelectionMode(QAbstractItemView::ExtendedSelection);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     const QStringList headers = tableHeaders(table);
     view->setColumnCount(int(headers.size()));
@@ -77,6 +85,7 @@ MappingTableView::MappingTableView(QWidget *parent) : QWidget(parent)
             connect(view, &QTreeWidget::itemDoubleClicked, this, [this, table, view](QTreeWidgetItem *item) {
                 emit rowDoubleClicked(table, view->indexOfTopLevelItem(item));
             });
+            addContextMenu(view, table);
         }
         if (tab == kSummaryTab) {
             QTreeWidget *mcu = m_views[size_t(MonitorTable::MCUSummary)];
@@ -105,6 +114,54 @@ MappingTableView::MappingTableView(QWidget *parent) : QWidget(parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_tabs, 1);
     layout->addWidget(m_saveSummary, 0, Qt::AlignRight);
+}
+
+void MappingTableView::addContextMenu(QTreeWidget *view, MonitorTable table)
+{
+    auto *copy = new QAction(QStringLiteral("Copy"), view);
+    copy->setObjectName(QStringLiteral("actCopyRows"));
+    copy->setShortcut(QKeySequence::Copy);
+    // Ctrl+C of the list copies its rows, not the one cell the list would.
+    copy->setShortcutContext(Qt::WidgetShortcut);
+    view->addAction(copy);
+    connect(copy, &QAction::triggered, this, [this, table] { copySelectedRows(table); });
+
+    auto *exportCsv = new QAction(QStringLiteral("Export CSV..."), view);
+    exportCsv->setObjectName(QStringLiteral("actExportCsv"));
+    connect(exportCsv, &QAction::triggered, this, [this, table] { emit exportCsvRequested(table); });
+
+    auto *menu = new QMenu(view);
+    menu->setObjectName(tableObjectName(table) + QStringLiteral("_menu"));
+    menu->addAction(copy);
+    menu->addAction(exportCsv);
+    m_menus[size_t(table)] = menu;
+
+    view->setContextMenuPolicy(Qt::CustomContextMenu);
+    // popup(), not exec(): the menu does not hold the event loop.
+    connect(view, &QWidget::customContextMenuRequested, this,
+            [this, view, table, copy, exportCsv, menu](QPoint at) {
+                copy->setEnabled(!selectedRows(table).isEmpty());
+                exportCsv->setEnabled(m_tables && !m_tables->table(table).isEmpty());
+                menu->popup(view->viewport()->mapToGlobal(at));
+            });
+}
+
+QList<int> MappingTableView::selectedRows(MonitorTable table) const
+{
+    QTreeWidget *view = m_views[size_t(table)];
+    QList<int> rows;
+    for (QTreeWidgetItem *item : view->selectedItems())
+        rows << view->indexOfTopLevelItem(item);
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+void MappingTableView::copySelectedRows(MonitorTable table)
+{
+    const QList<int> rows = selectedRows(table);
+    if (!m_tables || rows.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(tabSeparatedRows(m_tables->table(table), rows));
 }
 
 void MappingTableView::tabClicked(int tab)

@@ -9,6 +9,7 @@
 #include <array>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 class QTreeWidget;
@@ -20,7 +21,9 @@ class TableData;
 
 // The seven tabs of sstExport with the six mapping lists and the two
 // summaries, and the "Save" button of the summaries. Shows the rows and cells
-// of a MappingTables object; a double-click is passed on as a signal.
+// of a MappingTables object; a double-click is passed on as a signal. Each
+// list's context menu copies the selected rows (Ctrl+C too) and asks for
+// the export of the whole table as CSV.
 class MappingTableView : public QWidget
 {
     Q_OBJECT
@@ -42,19 +45,29 @@ public:
 
     // Index of the selected row of a list; -1 when none.
     int selectedRow(MonitorTable table) const;
+    // Indexes of every selected row of a list, ascending.
+    QList<int> selectedRows(MonitorTable table) const;
+
+    // The selected rows with the headings, tab-separated, to the clipboard.
+    // Nothing is copied when no row is selected.
+    void copySelectedRows(MonitorTable table);
+    QMenu *contextMenu(MonitorTable table) const { return m_menus[size_t(table)]; }
 
 signals:
     void rowDoubleClicked(ondrix::MonitorTable table, int row);
     void saveSummaryClicked();
+    void exportCsvRequested(ondrix::MonitorTable table);
 
 private:
     void fill(QTreeWidget *view, MonitorTable table, const TableData &data);
     void tabClicked(int tab);
+    void addContextMenu(QTreeWidget *view, MonitorTable table);
 
     QPointer<MappingTables> m_tables;
     QTabWidget *m_tabs = nullptr;
     QPushButton *m_saveSummary = nullptr;
     std::array<QTreeWidget *, kMonitorTableCount> m_views{};
+    std::array<QMenu *, kMonitorTableCount> m_menus{};
 };
 
 } // namespace ondrix

@@ -16,6 +16,8 @@ namespace
 
 const QString kTypeMismatch = QStringLiteral("Type mismatch");
 const QString kOverflow = QStringLiteral("Overflow");
+const QString kNoValueEntered = QStringLiteral("No value was entered: nothing was written to the output.");
+const QString kNotANumber = QStringLiteral("\"%1\" is not a number: nothing was written to the output.");
 
 RowAction errorAction(const QString &text)
 {
@@ -204,7 +206,7 @@ RowAction rowDoubleClickAction(MonitorTable table, const TableData &data, int ro
 std::optional<float> analogOutputAnswer(const std::optional<QString> &answer, QString *error)
 {
     if (!answer)
-        return 0.0f;
+        return std::nullopt;
     // Blanks, tabs and line feeds inside the number are ignored.
     std::string text;
     for (const QChar ch : *answer)
@@ -228,8 +230,12 @@ std::optional<float> analogOutputAnswer(const std::optional<QString> &answer, QS
         fracDigits = digitsAt(end + 1);
         end += 1 + fracDigits;
     }
-    if (intDigits + fracDigits == 0)
-        return 0.0f;
+    if (intDigits + fracDigits == 0) {
+        // Writing 0 for a slip of the keyboard would move a live output.
+        if (error)
+            *error = answer->trimmed().isEmpty() ? kNoValueEntered : kNotANumber.arg(answer->trimmed());
+        return std::nullopt;
+    }
     if (end < text.size() && (text[end] == 'e' || text[end] == 'E' || text[end] == 'd' || text[end] == 'D')) {
         std::size_t exp = end + 1;
         if (exp < text.size() && (text[exp] == '+' || text[exp] == '-'))

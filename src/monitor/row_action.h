@@ -50,9 +50,10 @@ struct RowAction {
 // states from ConfigReal. The DI, AI and MCU summary tables have no action.
 RowAction rowDoubleClickAction(MonitorTable table, const TableData &data, int row, const Station &station);
 
-// Value of an analog output answer: the decimal number at its start (0 when
-// it does not start with one, when empty or cancelled). Empty result with
-// error set ("Overflow") when the number does not fit single precision.
+// Value of an analog output answer: the decimal number at its start. Empty
+// result when cancelled (error left alone: nothing to say), and with error
+// set when the answer is empty, does not start with a number, or holds a
+// number that does not fit single precision ("Overflow").
 std::optional<float> analogOutputAnswer(const std::optional<QString> &answer, QString *error = nullptr);
 
 // Value of a pulse output answer: up to eight hexadecimal digits taken as

@@ -6,6 +6,7 @@
 #include "monitor/mapping_tables.h"
 #include "monitor/row_action.h"
 #include "monitor/summary_export.h"
+#include "monitor/table_export.h"
 
 #include <vector>
 
@@ -18,6 +19,7 @@ TableActions::TableActions(MappingTableView &view, MappingTables &tables, Modbus
 {
     connect(&view, &MappingTableView::rowDoubleClicked, this, &TableActions::rowDoubleClicked);
     connect(&view, &MappingTableView::saveSummaryClicked, this, &TableActions::saveSummary);
+    connect(&view, &MappingTableView::exportCsvRequested, this, &TableActions::exportCsv);
 }
 
 void TableActions::rowDoubleClicked(MonitorTable table, int row)
@@ -34,8 +36,10 @@ void TableActions::rowDoubleClicked(MonitorTable table, int row)
         ModbusSetDOValue(m_link, int16_t(action.address), action.digitalValue);
         return;
     case RowAction::Kind::AskAnalogOutput: {
-        const std::optional<float> value =
-            analogOutputAnswer(m_prompter.input(action.title, action.prompt, QString()), &error);
+        const std::optional<QString> answer = m_prompter.input(action.title, action.prompt, QString());
+        if (!answer)
+            return; // cancelled: the output keeps its value
+        const std::optional<float> value = analogOutputAnswer(answer, &error);
         if (!value) {
             showError(error);
             return;
@@ -44,8 +48,10 @@ void TableActions::rowDoubleClicked(MonitorTable table, int row)
         return;
     }
     case RowAction::Kind::AskPulseOutput: {
-        const std::optional<int32_t> value =
-            pulseOutputAnswer(m_prompter.input(action.title, action.prompt, QString()), &error);
+        const std::optional<QString> answer = m_prompter.input(action.title, action.prompt, QString());
+        if (!answer)
+            return; // cancelled: the output keeps its value
+        const std::optional<int32_t> value = pulseOutputAnswer(answer, &error);
         if (!value) {
             showError(error);
             return;
@@ -62,6 +68,11 @@ void TableActions::rowDoubleClicked(MonitorTable table, int row)
 bool TableActions::saveSummary()
 {
     return saveSummaryWithPrompt(m_prompter, m_tables);
+}
+
+bool TableActions::exportCsv(MonitorTable table)
+{
+    return exportCsvWithPrompt(m_prompter, table, m_tables.table(table));
 }
 
 void TableActions::sendRegisters(const RegisterWrite &write)

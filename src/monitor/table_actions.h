@@ -16,8 +16,9 @@ struct Station;
 
 // The control panel in the monitoring tables: a double-click on an AO, DO,
 // PO, PI or IOM summary row writes to the station, and the "Save" button of
-// the Summary tab exports both summaries. The frames leave without a request
-// kind and nobody waits for their echo.
+// the Summary tab exports both summaries; each list's context menu exports
+// it as CSV. The frames leave without a request kind and nobody waits for
+// their echo.
 class TableActions : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,8 @@ public:
     void rowDoubleClicked(MonitorTable table, int row);
     // Returns true when a summary file was written.
     bool saveSummary();
+    // A list's "Export CSV...": returns true when the file was written.
+    bool exportCsv(MonitorTable table);
 
 private:
     void sendRegisters(const RegisterWrite &write);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
+
+#include <cstdint>
 
 namespace ondrix
 {
@@ -15,6 +18,10 @@ struct SimulatorFaults {
     bool wrongUnit = false; // answer with another unit identifier than the request's
     QString refuseCommand;  // command-channel command answered "-1" ("getnetid" or "19!getnetid")
     int dropAfter = 0;      // close each Modbus connection after this many answered requests (0: never)
+    // AI channels held at a live value, by address (16 * slot + channel):
+    // 0 and 10000 are the ends of the channel's range, beyond them it reads
+    // over or under range. Every other input stays well inside its range.
+    QMap<int, int16_t> pinnedInputs = {};
 };
 
 } // namespace ondrix

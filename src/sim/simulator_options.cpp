@@ -26,9 +26,12 @@ QString simulatorUsage()
         "usage: ondrix40-sim [--station FILE] [--bind ADDRESS] [--modbus-port N] [--command-port N]\n"
         "                    [--name TEXT] [--fw-version N] [--net-id N] [--static]\n"
         "                    [--delay-ms N] [--split N] [--silent-address A] [--error-address A]\n"
-        "                    [--wrong-unit] [--refuse CMD] [--drop-after N]\n"
+        "                    [--wrong-unit] [--refuse CMD] [--drop-after N] [--pin-input A=RAW]...\n"
         "Without --station the built-in demo station is served. Ports default to 502 and 10000;\n"
-        "0 picks a free port. Prints \"ready modbus=PORT command=PORT\" when both ports listen.\n");
+        "0 picks a free port. Prints \"ready modbus=PORT command=PORT\" when both ports listen.\n"
+        "Analog inputs move well inside their ranges. --pin-input holds the AI channel at\n"
+        "address A (16 * slot + channel) at the live value RAW: 0 and 10000 are the ends of\n"
+        "its range, values beyond read over or under range.\n");
 }
 
 bool parseSimulatorOptions(const QStringList &arguments, SimulatorOptions *options, QString *error)
@@ -100,6 +103,18 @@ bool parseSimulatorOptions(const QStringList &arguments, SimulatorOptions *optio
                 static_cast<int>(number);
         } else if (flag("--refuse")) {
             result.faults.refuseCommand = value;
+        } else if (flag("--pin-input")) {
+            const qsizetype equals = value.indexOf(QLatin1Char('='));
+            qint64 address = 0;
+            qint64 raw = 0;
+            if (equals < 0 || !parseNumber(value.left(equals), 0, 127, &address) ||
+                !parseNumber(value.mid(equals + 1), -32768, 32767, &raw)) {
+                *error = QStringLiteral("--pin-input: %1 is not ADDRESS=RAW with an address from 0 to 127 "
+                                        "and a value from -32768 to 32767")
+                             .arg(value);
+                return false;
+            }
+            result.faults.pinnedInputs.insert(static_cast<int>(address), static_cast<int16_t>(raw));
         } else if (flag("--drop-after")) {
             if (!numberIn(1, 1000000000))
                 return false;

@@ -105,6 +105,9 @@ NodeConfig demoStationNode()
         node.RangeCode[4][c] = 83;                       // up counter
         node.RangeCode[5][c] = 97;                       // continuous
         node.RangeCode[7][c] = 15;                       // K-type
+        // The thermocouples report over their whole range, -270 to 1372 C.
+        node.UserDefLRange[7][c] = -6448;
+        node.UserDefHRange[7][c] = 32767;
         node.TransformerSetting[7] = 50;
     }
     node.DO_PowerONValue_Low[1] = 0x00FF;

@@ -118,9 +118,15 @@ QByteArray StationSimulator::receivedFirmware(int slot) const
     return m_station.firmware[static_cast<size_t>(slot)].received;
 }
 
+void StationSimulator::setFaults(const SimulatorFaults &faults)
+{
+    m_faults = faults;
+    holdPinnedInputs(m_station, m_faults);
+}
+
 void StationSimulator::advanceLiveValues(int elapsedMs)
 {
-    ondrix::advanceLiveValues(m_station, elapsedMs);
+    ondrix::advanceLiveValues(m_station, elapsedMs, m_faults);
 }
 
 void StationSimulator::tickLiveValues()

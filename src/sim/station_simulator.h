@@ -47,7 +47,8 @@ public:
     QString errorString() const { return m_errorString; }
 
     // Fault injection; takes effect for the next request of every connection.
-    void setFaults(const SimulatorFaults &faults) { m_faults = faults; }
+    // Pinned inputs take their values at once, also in static mode.
+    void setFaults(const SimulatorFaults &faults);
     const SimulatorFaults &faults() const { return m_faults; }
 
     // Static: live values stay as they are (no waves, no counting).

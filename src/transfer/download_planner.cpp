@@ -28,7 +28,25 @@ Plan DownloadPlanner::plan(int16_t node)
     plan.steps.push_back(callStep([this](const StepResult &, PlanControl &) {
         m_sink.report(QString::fromLatin1(kDownloadFinishedText), true);
     }));
+    m_writesDone = 0;
+    if (m_progress)
+        m_progress(0, slotWritesFrom(0));
     return plan;
+}
+
+int DownloadPlanner::slotWritesFrom(int slot) const
+{
+    int writes = 0;
+    for (int s = slot; s < kUsedSlots; ++s)
+        writes += int(downloadSlotCommands(m_station.ConfigSetting, s).size());
+    return writes;
+}
+
+void DownloadPlanner::reportProgress(int remaining)
+{
+    ++m_writesDone;
+    if (m_progress)
+        m_progress(m_writesDone, m_writesDone + remaining);
 }
 
 std::vector<PlanStep> DownloadPlanner::continueAt(int slot)
@@ -62,6 +80,7 @@ PlanStep DownloadPlanner::commandStep(int slot, Commands commands, size_t index)
                 slotDone(slot);
                 control.insertNext(continueAt(slot + 1));
             }
+            reportProgress(int(commands->size() - index - 1) + slotWritesFrom(slot + 1));
             return;
         }
         // The rest of the slot, the return to operational included, is not
@@ -76,6 +95,7 @@ PlanStep DownloadPlanner::commandStep(int slot, Commands commands, size_t index)
                                PromptIcon::Critical);
         control.proceed();
         control.insertNext(continueAt(slot + 1));
+        reportProgress(slotWritesFrom(slot + 1));
     };
     return step;
 }

@@ -5,6 +5,7 @@
 #include "model/report_sink.h"
 #include "model/station.h"
 #include "transfer/download_commands.h"
+#include "transfer/transfer_progress.h"
 
 #include <QList>
 
@@ -38,7 +39,10 @@ public:
 
     // The plan as it starts: the commands of the first pending slot and the
     // finished line; later slots are added as each slot ends.
+    // Tells the progress listener (0, planned) before any request goes out.
     Plan plan(int16_t node);
+    // Called after every write of the run with the writes done and planned.
+    void setProgressListener(TransferProgressListener listener) { m_progress = std::move(listener); }
     const DownloadResult &result() const { return m_result; }
     DownloadResult &result() { return m_result; }
 
@@ -49,11 +53,17 @@ private:
     std::vector<PlanStep> continueAt(int slot);
     void slotDone(int slot);
     void criticalError(int slot, const QString &description, PlanControl &control);
+    // Counts one more write done, with `remaining` still to come.
+    void reportProgress(int remaining);
+    // Writes of the pending slots from `slot` on.
+    int slotWritesFrom(int slot) const;
 
     Station &m_station;
     ReportSink &m_sink;
     Prompter &m_prompter;
     DownloadResult m_result;
+    TransferProgressListener m_progress;
+    int m_writesDone = 0;
 };
 
 } // namespace ondrix

@@ -14,6 +14,7 @@ DownloadSequence::DownloadSequence(Station &station, ModbusLink &link, StepRunne
     : QObject(parent), m_link(link), m_runner(runner), m_timers(timers), m_sink(sink), m_prompter(prompter),
       m_planner(station, sink, prompter)
 {
+    m_planner.setProgressListener([this](int done, int planned) { emit progressChanged(done, planned); });
 }
 
 DownloadSequence::~DownloadSequence()

@@ -33,7 +33,25 @@ Plan UploadPlanner::plan(int16_t node)
     const auto reads = uploadNodeReads();
     for (size_t i = 0; i < reads.size(); ++i)
         plan.steps.push_back(nodeStep(reads, i));
+    m_readsDone = 0;
+    if (m_progress)
+        m_progress(0, int(reads.size()) + kUsedSlots * kMostSlotReads);
     return plan;
+}
+
+int UploadPlanner::slotReadsFrom(int slot) const
+{
+    int reads = 0;
+    for (int s = slot; s < kUsedSlots; ++s)
+        reads += int(uploadSlotReads(m_station.ConfigReal, s).size());
+    return reads;
+}
+
+void UploadPlanner::reportProgress(int remaining)
+{
+    ++m_readsDone;
+    if (m_progress)
+        m_progress(m_readsDone, m_readsDone + remaining);
 }
 
 PlanStep UploadPlanner::nodeStep(const std::vector<UploadRead> &reads, size_t index)
@@ -41,7 +59,8 @@ PlanStep UploadPlanner::nodeStep(const std::vector<UploadRead> &reads, size_t in
     const UploadRead read = reads[index];
     const bool last = index + 1 == reads.size();
     PlanStep step = modbusStep(readRequest(4, read.start, read.count), read.start, kStepLimitMs);
-    step.decide = [this, read, last](const StepResult &result, PlanControl &control) {
+    const int readsAfter = int(reads.size() - index - 1);
+    step.decide = [this, read, last, readsAfter](const StepResult &result, PlanControl &control) {
         if (result.ok) {
             m_sink.report(read.statusText, read.log);
             if (read.deriveChannelCounts)
@@ -50,6 +69,9 @@ PlanStep UploadPlanner::nodeStep(const std::vector<UploadRead> &reads, size_t in
                 m_result.nodeBlocksRead = true;
                 control.append({finishedStep()});
                 control.insertNext(continueAt(0));
+                reportProgress(slotReadsFrom(0));
+            } else {
+                reportProgress(readsAfter + kUsedSlots * kMostSlotReads);
             }
             return;
         }
@@ -88,6 +110,7 @@ PlanStep UploadPlanner::slotStep(int slot, Reads reads, size_t index)
                 control.insertNext({slotStep(slot, reads, index + 1)});
             else
                 control.insertNext(continueAt(slot + 1));
+            reportProgress(int(reads->size() - index - 1) + slotReadsFrom(slot + 1));
             return;
         }
         // The slot's remaining reads are skipped; the next slot is read.
@@ -99,6 +122,7 @@ PlanStep UploadPlanner::slotStep(int slot, Reads reads, size_t index)
         m_station.ConfigReal.ModuleExist[slot] = kFalse;
         control.proceed();
         control.insertNext(continueAt(slot + 1));
+        reportProgress(slotReadsFrom(slot + 1));
     };
     return step;
 }

@@ -4,6 +4,7 @@
 #include "model/prompter.h"
 #include "model/report_sink.h"
 #include "model/station.h"
+#include "transfer/transfer_progress.h"
 #include "transfer/upload_reads.h"
 
 #include <QList>
@@ -39,7 +40,10 @@ public:
 
     // The plan as it starts: the node-block reads. Phase 2 (the slots) and the
     // finished line are added by the last node-block read when it succeeded.
+    // Tells the progress listener (0, planned) before any request goes out.
     Plan plan(int16_t node);
+    // Called after every read of the run with the reads done and planned.
+    void setProgressListener(TransferProgressListener listener) { m_progress = std::move(listener); }
     const UploadResult &result() const { return m_result; }
     UploadResult &result() { return m_result; }
 
@@ -50,11 +54,17 @@ private:
     PlanStep slotStep(int slot, Reads reads, size_t index);
     std::vector<PlanStep> continueAt(int slot);
     PlanStep finishedStep();
+    // Counts one more read done, with `remaining` still to come.
+    void reportProgress(int remaining);
+    // Reads of the slots from `slot` on, as the node blocks read describe them.
+    int slotReadsFrom(int slot) const;
 
     Station &m_station;
     ReportSink &m_sink;
     Prompter &m_prompter;
     UploadResult m_result;
+    TransferProgressListener m_progress;
+    int m_readsDone = 0;
 };
 
 } // namespace ondrix

@@ -25,6 +25,9 @@ struct UploadRead {
 // Reads of the node blocks, in the order they are sent.
 std::vector<UploadRead> uploadNodeReads();
 
+// The most reads uploadSlotReads() gives for one slot, whatever its module.
+inline constexpr int kMostSlotReads = 10;
+
 // Reads of one slot (0..7), chosen from Module, the channel counts and
 // MCUVersion of the uploaded configuration; empty for a slot without a
 // module, a DI module and any model outside the catalog's classes.

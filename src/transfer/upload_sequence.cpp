@@ -12,6 +12,7 @@ UploadSequence::UploadSequence(Station &station, ModbusLink &link, StepRunner &r
     : QObject(parent), m_link(link), m_runner(runner), m_sink(sink), m_prompter(prompter),
       m_planner(station, sink, prompter)
 {
+    m_planner.setProgressListener([this](int done, int planned) { emit progressChanged(done, planned); });
 }
 
 UploadSequence::~UploadSequence()

@@ -33,6 +33,9 @@ public:
 
 signals:
     void finished(const ondrix::UploadResult &result);
+    // Requests done of requests planned, from (0, planned) at the start to
+    // the last request; finished() follows. See TransferProgressListener.
+    void progressChanged(int done, int planned);
 
 private:
     void onRunnerFinished(const PlanResult &result);

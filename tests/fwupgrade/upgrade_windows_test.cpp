@@ -6,6 +6,7 @@
 #include "fwupgrade/widget_feedback.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -319,6 +320,37 @@ TEST_F(DialogTest, ControllerThatIsNotThereGivesFailedToConnect)
     EXPECT_EQ(messenger.messages[0].first, QStringLiteral("Ondrix-40_IO_FW_upgrade_tool"));
     EXPECT_EQ(messenger.messages[0].second, QStringLiteral("Failed to Connect"));
     EXPECT_EQ(enabledStates(), (QList<bool>{true, false, false, false, true}));
+}
+
+// Exit closes the window, connected or not, and nothing holds the program
+// open afterwards: the quit that follows asks every window to close, and a
+// window that refuses keeps the program running.
+TEST_F(DialogTest, ExitClosesTheWindowAndTheConnection)
+{
+    for (const bool connected : {false, true}) {
+        SCOPED_TRACE(connected ? "connected" : "disconnected");
+        auto window = std::make_unique<UpgradeDialog>(messenger);
+        window->setAddress(QStringLiteral("127.0.0.1"));
+        window->setModbusPort(sim.modbusPort());
+        window->show();
+        if (connected) {
+            QSignalSpy done(&window->session(), &UpgradeSession::connectFinished);
+            QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnConnect")), Qt::LeftButton);
+            ASSERT_TRUE(done.wait(5000));
+            ASSERT_TRUE(done.first().first().toBool());
+        }
+        QSignalSpy closed(window.get(), &UpgradeDialog::closed);
+        QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btnExit")), Qt::LeftButton);
+        EXPECT_EQ(closed.count(), 1);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->session().phase(), ConnectionPhase::Disconnected);
+
+        QCloseEvent quitting;
+        QApplication::sendEvent(window.get(), &quitting);
+        EXPECT_TRUE(quitting.isAccepted()) << "the window refuses the program's quit";
+        EXPECT_FALSE(window->isVisible());
+    }
+    EXPECT_TRUE(messenger.messages.isEmpty());
 }
 
 // During the block transfer Disconnect, Browse and Exit are disabled;

@@ -1,6 +1,10 @@
 #include "monitor/mapping_table_view.h"
 #include "monitor/mapping_tables.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -95,4 +99,68 @@ TEST(MappingTableView, DoubleClickNamesTableAndRow)
     ASSERT_EQ(spy.count(), 1);
     EXPECT_EQ(spy.at(0).at(0).value<MonitorTable>(), MonitorTable::AIMapping);
     EXPECT_EQ(spy.at(0).at(1).toInt(), 3);
+}
+
+// The context menu of every list copies the selected rows with the headings
+// and asks for the CSV export of its table; Ctrl+C copies the rows too.
+TEST(MappingTableView, ContextMenuCopiesSelectedRowsAndAsksForTheExport)
+{
+    Station station = stationWithDiAndAi();
+    MappingTables tables;
+    MappingTableView view;
+    view.attach(&tables);
+    tables.BuildMappingTables(station, 0);
+    view.show();
+    view.tabs()->setCurrentIndex(2);
+    QTreeWidget *ai = view.listView(MonitorTable::AIMapping);
+    QMenu *menu = view.contextMenu(MonitorTable::AIMapping);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 2);
+    QAction *copy = menu->actions().at(0);
+    QAction *exportCsv = menu->actions().at(1);
+    EXPECT_EQ(copy->text(), "Copy");
+    EXPECT_EQ(exportCsv->text(), "Export CSV...");
+
+    // Nothing selected: only the export.
+    ai->clearSelection();
+    emit ai->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_FALSE(copy->isEnabled());
+    EXPECT_TRUE(exportCsv->isEnabled());
+    menu->hide();
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ai->topLevelItem(4)->setSelected(true);
+    ai->topLevelItem(1)->setSelected(true);
+    emit ai->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_TRUE(copy->isEnabled());
+    copy->trigger();
+    menu->hide();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Address\tModule\tSlot\tChannel\tValue\tComment\n"
+                                                    "033 [021]\tQ-5330A2\t2\t1\t\t[00] +/- 15.0 mV\n"
+                                                    "036 [024]\tQ-5330A2\t2\t4\t\t[00] +/- 15.0 mV\n");
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    ai->clearSelection();
+    ai->topLevelItem(0)->setSelected(true);
+    view.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&view));
+    ai->setFocus();
+    QTest::keyClick(ai, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(
+        QGuiApplication::clipboard()->text(),
+        "Address\tModule\tSlot\tChannel\tValue\tComment\n032 [020]\tQ-5330A2\t2\t0\t\t[00] +/- 15.0 mV\n");
+
+    QSignalSpy exportAsked(&view, &MappingTableView::exportCsvRequested);
+    exportCsv->trigger();
+    ASSERT_EQ(exportAsked.count(), 1);
+    EXPECT_EQ(exportAsked.at(0).at(0).value<MonitorTable>(), MonitorTable::AIMapping);
+
+    // An empty table has nothing to export.
+    QTreeWidget *dout = view.listView(MonitorTable::DOMapping);
+    emit dout->customContextMenuRequested(QPoint(5, 5));
+    EXPECT_FALSE(view.contextMenu(MonitorTable::DOMapping)->actions().at(1)->isEnabled());
+    view.contextMenu(MonitorTable::DOMapping)->hide();
+    for (MonitorTable table : kMonitorTables)
+        EXPECT_NE(view.contextMenu(table), nullptr);
 }

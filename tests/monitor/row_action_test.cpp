@@ -201,6 +201,7 @@ TEST_F(RowActionTest, TablesWithoutActionsRowsMissingAndBadCells)
 struct AnalogAnswerCase {
     std::optional<QString> answer;
     std::optional<float> value;
+    const char *error = ""; // when there is no value
 };
 
 void PrintTo(const AnalogAnswerCase &c, std::ostream *os)
@@ -217,28 +218,37 @@ TEST_P(AnalogAnswerTest, DecimalNumberAtTheStart)
     const AnalogAnswerCase &c = GetParam();
     QString error;
     const std::optional<float> value = analogOutputAnswer(c.answer, &error);
-    EXPECT_EQ(error.isEmpty(), value.has_value());
-    if (!value) {
-        EXPECT_EQ(error, "Overflow");
-    }
-    ASSERT_EQ(value.has_value(), c.value.has_value()) << (c.answer ? c.answer->toStdString() : "cancel");
+    ASSERT_EQ(value.has_value(), c.value.has_value());
     if (value) {
-        EXPECT_FLOAT_EQ(*value, *c.value) << (c.answer ? c.answer->toStdString() : "cancel");
+        EXPECT_FLOAT_EQ(*value, *c.value);
+        EXPECT_TRUE(error.isEmpty());
+    } else {
+        EXPECT_EQ(error, QString::fromLatin1(c.error));
     }
 }
 
+// Cancel, an empty answer and one that is no number give no value: nothing
+// is written. Only the cancel passes without a word.
 INSTANTIATE_TEST_SUITE_P(
     Answers, AnalogAnswerTest,
-    ::testing::Values(AnalogAnswerCase{std::nullopt, 0.0f}, AnalogAnswerCase{QString(""), 0.0f},
+    ::testing::Values(AnalogAnswerCase{std::nullopt, std::nullopt, ""},
+                      AnalogAnswerCase{QString(""), std::nullopt,
+                                       "No value was entered: nothing was written to the output."},
+                      AnalogAnswerCase{QString("  "), std::nullopt,
+                                       "No value was entered: nothing was written to the output."},
+                      AnalogAnswerCase{QString("abc"), std::nullopt,
+                                       "\"abc\" is not a number: nothing was written to the output."},
+                      AnalogAnswerCase{QString(" -"), std::nullopt,
+                                       "\"-\" is not a number: nothing was written to the output."},
                       AnalogAnswerCase{QString("12"), 12.0f}, AnalogAnswerCase{QString("12.5mA"), 12.5f},
                       AnalogAnswerCase{QString("-3.25"), -3.25f}, AnalogAnswerCase{QString("+4"), 4.0f},
                       AnalogAnswerCase{QString(".5"), 0.5f}, AnalogAnswerCase{QString("  7"), 7.0f},
-                      AnalogAnswerCase{QString("1 2"), 12.0f}, AnalogAnswerCase{QString("abc"), 0.0f},
-                      AnalogAnswerCase{QString("-"), 0.0f}, AnalogAnswerCase{QString("1e1"), 10.0f},
-                      AnalogAnswerCase{QString("2e"), 2.0f}, AnalogAnswerCase{QString("1,5"), 1.0f},
-                      AnalogAnswerCase{QString("1e39"), std::nullopt},
+                      AnalogAnswerCase{QString("0"), 0.0f}, AnalogAnswerCase{QString("1 2"), 12.0f},
+                      AnalogAnswerCase{QString("1e1"), 10.0f}, AnalogAnswerCase{QString("2e"), 2.0f},
+                      AnalogAnswerCase{QString("1,5"), 1.0f},
+                      AnalogAnswerCase{QString("1e39"), std::nullopt, "Overflow"},
                       AnalogAnswerCase{QString("5e-999"), 0.0f},
-                      AnalogAnswerCase{QString("1e999"), std::nullopt}));
+                      AnalogAnswerCase{QString("1e999"), std::nullopt, "Overflow"}));
 
 // The window runs under the user's locale (Qt applies it to the C library at
 // start); a comma-decimal locale must not cut an answer at its point.

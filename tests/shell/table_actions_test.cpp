@@ -1,6 +1,7 @@
 #include "session_fixture.h"
 
 #include <QFile>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -46,27 +47,37 @@ TEST_F(TableActionsTest, AnalogOutputRowAsksAndWritesTheRawValueOfItsRange)
 {
     ASSERT_EQ(cell(MonitorTable::AOMapping, 0, 0), "048 [030]");
     struct Case {
-        QString answer; // null: cancelled
-        const char *frame;
-        int16_t raw;
+        QString answer;    // null: cancelled
+        const char *frame; // nullptr: nothing is written
+        const char *error; // the message that follows the input box, if any
+        int16_t raw;       // of the output afterwards
     };
     const Case cases[] = {
-        {"12", "00 06 01 06 00 30 13 88", 5000},    // 12 mA of 0..24 mA over -2500..12500
-        {"6.5mA", "00 06 01 06 00 30 06 1A", 1562}, // 4062.5 rounds to even
-        {"", "00 06 01 06 00 30 F6 3C", -2500},     // empty and cancel both write 0
-        {QString(), "00 06 01 06 00 30 F6 3C", -2500},
+        {"12", "00 06 01 06 00 30 13 88", nullptr, 5000},    // 12 mA of 0..24 mA over -2500..12500
+        {"6.5mA", "00 06 01 06 00 30 06 1A", nullptr, 1562}, // 4062.5 rounds to even
+        {"0", "00 06 01 06 00 30 F6 3C", nullptr, -2500},
+        {QString(), nullptr, nullptr, 77}, // cancelled: the output keeps its value
+        {"", nullptr, "No value was entered: nothing was written to the output.", 77},
+        {"mA", nullptr, "\"mA\" is not a number: nothing was written to the output.", 77},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.answer.toStdString());
+        SCOPED_TRACE(c.answer.isNull() ? std::string("cancel") : c.answer.toStdString());
         simulator->station().live.AoLiveRaw[48] = 77;
         prompter.records.clear();
         prompter.texts.push_back(c.answer);
         const qsizetype mark = trace.records.size();
         doubleClickRow(MonitorTable::AOMapping, 0);
-        ASSERT_EQ(prompter.records.size(), 1);
+        ASSERT_FALSE(prompter.records.isEmpty());
         EXPECT_EQ(prompter.records[0].title, "Slot 3 Channel 0");
         EXPECT_EQ(prompter.records[0].text, "Slot 3 Q-5420AU Channel 0  output value=?\r\n0~20mA");
-        EXPECT_EQ(sentFramesSince(mark), QStringList{c.frame});
+        if (c.error) {
+            ASSERT_EQ(prompter.records.size(), 2);
+            EXPECT_EQ(prompter.records[1].title, "Error");
+            EXPECT_EQ(prompter.records[1].text, QString::fromUtf8(c.error));
+        } else {
+            EXPECT_EQ(prompter.records.size(), 1);
+        }
+        EXPECT_EQ(sentFramesSince(mark), c.frame ? QStringList{c.frame} : QStringList{});
         QTRY_COMPARE_WITH_TIMEOUT(simulator->station().live.AoLiveRaw[48], c.raw, 3000);
     }
 }
@@ -76,8 +87,8 @@ TEST_F(TableActionsTest, PulseOutputRowTakesAHexadecimalAnswer)
     const int row = 0; // slot 7 channel 0: address 256 + 224
     ASSERT_EQ(cell(MonitorTable::POMapping, row, 0), "480 [1E0]");
     struct Case {
-        const char *answer;
-        const char *frame; // nullptr: nothing sent, an error shown
+        const char *answer; // nullptr: cancelled
+        const char *frame;  // nullptr: nothing sent, an error shown unless cancelled
     };
     const Case cases[] = {
         {"1A", "00 0B 01 10 01 E0 00 02 04 00 00 00 1A"},
@@ -85,11 +96,12 @@ TEST_F(TableActionsTest, PulseOutputRowTakesAHexadecimalAnswer)
         {"", "00 0B 01 10 01 E0 00 02 04 00 00 00 00"},
         {"1G", nullptr},
         {"123456789", nullptr},
+        {nullptr, nullptr},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.answer ? c.answer : "cancel");
         prompter.records.clear();
-        prompter.texts.push_back(QString::fromLatin1(c.answer));
+        prompter.texts.push_back(c.answer ? QString::fromLatin1(c.answer) : QString());
         const qsizetype mark = trace.records.size();
         doubleClickRow(MonitorTable::POMapping, row);
         ASSERT_FALSE(prompter.records.isEmpty());
@@ -98,6 +110,9 @@ TEST_F(TableActionsTest, PulseOutputRowTakesAHexadecimalAnswer)
         if (c.frame) {
             EXPECT_EQ(sentFramesSince(mark), QStringList{c.frame});
             EXPECT_EQ(prompter.records.size(), 1);
+        } else if (!c.answer) {
+            EXPECT_TRUE(sentFramesSince(mark).isEmpty());
+            EXPECT_EQ(prompter.records.size(), 1);
         } else {
             EXPECT_TRUE(sentFramesSince(mark).isEmpty());
             ASSERT_EQ(prompter.records.size(), 2);
@@ -105,6 +120,26 @@ TEST_F(TableActionsTest, PulseOutputRowTakesAHexadecimalAnswer)
         }
     }
     QTRY_COMPARE_WITH_TIMEOUT(simulator->station().live.PoLiveValue[16 * 7], 0, 3000);
+}
+
+// A list's context menu exports its table through the window's prompter.
+TEST_F(TableActionsTest, ContextMenuExportsTheTableAsCsv)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("ao.csv"));
+    prompter.texts.push_back(path);
+    QMenu *menu = window->mappingTables().contextMenu(MonitorTable::AOMapping);
+    ASSERT_NE(menu, nullptr);
+    menu->actions().at(1)->trigger();
+    ASSERT_EQ(prompter.records.size(), 1);
+    EXPECT_EQ(prompter.records[0].kind, "save");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_EQ(lines.size(), listView(MonitorTable::AOMapping)->topLevelItemCount() + 2);
+    EXPECT_EQ(lines.first(), "Address,Module,Slot,Channel,Value,Comment\r");
+    EXPECT_TRUE(lines.at(1).startsWith("048 [030],Q-5420AU,3,0,")) << lines.at(1).toStdString();
 }
 
 TEST_F(TableActionsTest, PulseInputRowResetsOnlyACounter)

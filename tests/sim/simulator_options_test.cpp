@@ -23,6 +23,7 @@ TEST(SimulatorOptionsTest, DefaultsAreTheControllersOwn)
     EXPECT_FALSE(options.name.has_value());
     EXPECT_FALSE(options.isStatic);
     EXPECT_EQ(options.faults.silentAddress, -1);
+    EXPECT_TRUE(options.faults.pinnedInputs.isEmpty());
 }
 
 TEST(SimulatorOptionsTest, ReadsEveryOption)
@@ -56,7 +57,11 @@ TEST(SimulatorOptionsTest, ReadsEveryOption)
                        "--refuse",
                        "getnetid",
                        "--drop-after",
-                       "4"},
+                       "4",
+                       "--pin-input",
+                       "112=10001",
+                       "--pin-input",
+                       "0x21=-1"},
                       &options, &error))
         << error.toStdString();
     EXPECT_EQ(options.stationFile, QStringLiteral("a.ini"));
@@ -74,6 +79,7 @@ TEST(SimulatorOptionsTest, ReadsEveryOption)
     EXPECT_TRUE(options.faults.wrongUnit);
     EXPECT_EQ(options.faults.refuseCommand, QStringLiteral("getnetid"));
     EXPECT_EQ(options.faults.dropAfter, 4);
+    EXPECT_EQ(options.faults.pinnedInputs, (QMap<int, int16_t>{{112, 10001}, {33, -1}}));
 }
 
 TEST(SimulatorOptionsTest, RejectsBadArguments)
@@ -89,6 +95,10 @@ TEST(SimulatorOptionsTest, RejectsBadArguments)
         {"--colour", "red"},
         {"stray"},
         {"--silent-address", "0x1_0000"},
+        {"--pin-input", "128=0"},
+        {"--pin-input", "5"},
+        {"--pin-input", "5=32768"},
+        {"--pin-input", "=5"},
     };
     for (const QStringList &arguments : rows) {
         SimulatorOptions options;

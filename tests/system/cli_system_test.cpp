@@ -375,5 +375,41 @@ TEST_F(CliSystemTest, RefusedDownloadSlotExitsWithThreeAfterTheOtherSlots)
     EXPECT_EQ(lines.filter(QStringLiteral("Download data to Ondrix-40 finished.")).size(), 1);
 }
 
+// The Upload and Download progress line is for people at a terminal: a pipe
+// gets the status texts alone, as before.
+TEST_F(CliSystemTest, ProgressLineOnATerminalOnly)
+{
+    SimProcess sim({"--station", exampleStation("demo_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const QStringList upload = withPorts(sim, {"upload", "-o", path("piped.ini")});
+    const CliRun piped = runCli(upload);
+    ASSERT_EQ(piped.exitCode, 0) << piped.err.toStdString();
+    EXPECT_FALSE(piped.err.contains(QLatin1Char('\r')));
+    EXPECT_FALSE(piped.err.contains(QStringLiteral(" steps")));
+
+    // script(1) runs the tool on a pseudo-terminal and copies what it shows.
+    QStringList words{kCliProgram};
+    words << withPorts(sim, {"upload", "-o", path("terminal.ini")});
+    for (QString &word : words)
+        word = QLatin1Char('\'') + word + QLatin1Char('\'');
+    QProcess terminal;
+    terminal.start(QStringLiteral("script"),
+                   {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"),
+                    words.join(QLatin1Char(' ')), QStringLiteral("/dev/null")});
+    if (!terminal.waitForStarted(5000))
+        GTEST_SKIP() << "script(1) is not available";
+    terminal.closeWriteChannel();
+    ASSERT_TRUE(terminal.waitForFinished(60000));
+    const QString shown = QString::fromUtf8(terminal.readAllStandardOutput());
+    ASSERT_EQ(terminal.exitCode(), 0) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Upload  [")) && shown.contains(QStringLiteral(" of 89 steps")))
+        << shown.toStdString();
+    const QRegularExpression last(QStringLiteral("Upload  \\[#+\\]  (\\d+) of \\1 steps"));
+    EXPECT_TRUE(last.match(shown).hasMatch()) << "ends with all steps done";
+    EXPECT_TRUE(shown.contains(QStringLiteral("Upload data from Ondrix-40 finished.")));
+    // The status texts are whole: every progress line was erased before them.
+    EXPECT_FALSE(shown.contains(QStringLiteral("stepsRead")));
+}
+
 } // namespace
 } // namespace ondrix::systest

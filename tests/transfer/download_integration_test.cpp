@@ -11,6 +11,7 @@ namespace
 {
 
 using test::exampleStation;
+using test::ProgressTrail;
 using test::TransferRig;
 
 // NMT state words of a module as the controller reports them.
@@ -225,6 +226,40 @@ TEST(DownloadIntegration, FailedSlotStaysPendingWhileLaterSlotsAreWritten)
         EXPECT_EQ(rig.prompter.records[0].title, QStringLiteral("Message"));
         EXPECT_EQ(rig.prompter.records[0].text, QLatin1String(c.box));
         EXPECT_EQ(rig.prompter.records[0].icon, PromptIcon::Critical);
+    }
+}
+
+// Progress counts every write of the Download; the writes a failed slot
+// skips are taken off what is planned.
+TEST(DownloadIntegration, ProgressCountsEveryWrite)
+{
+    for (const bool slotFails : {false, true}) {
+        SCOPED_TRACE(slotFails ? "slot 3 fails" : "healthy");
+        TransferRig rig(exampleStation("demo_station.ini"));
+        ASSERT_TRUE(uploadedRig(rig));
+        for (int s : {3, 4, 5, 7})
+            rig.station.ConfigSetting.DownloadPending[s] = kTrue;
+        int planned = 0;
+        for (int s = 0; s < kUsedSlots; ++s)
+            planned += int(downloadSlotCommands(rig.station.ConfigSetting, s).size());
+        if (slotFails) {
+            // Slot 3's redundancy command is refused; slot 4 is answered again.
+            QObject::connect(&rig.runner, &StepRunner::stepStarted, [&rig](int index) {
+                const ModbusRequest &request = rig.runner.plan().steps[size_t(index)].request;
+                if (request.values.size() < 2 || (request.values[1] == 3 && request.values[0] != 16))
+                    return;
+                SimulatorFaults faults;
+                if (request.values[1] == 3)
+                    faults.errorAddress = 0x8000;
+                rig.sim.setFaults(faults);
+            });
+        }
+        ProgressTrail progress(rig.download);
+        ASSERT_TRUE(runDownload(rig));
+        EXPECT_EQ(rig.download.result().failedSlots, slotFails ? QList<int>{3} : QList<int>{});
+        ASSERT_FALSE(progress.steps.empty());
+        EXPECT_EQ(progress.steps.front(), std::make_pair(0, planned));
+        test::expectSteadyProgress(progress.steps, int(rig.commandsSent().size()));
     }
 }
 

@@ -19,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 namespace ondrix::test
@@ -134,5 +136,36 @@ public:
     UploadSequence upload{station, link, runner, sink, prompter};
     DownloadSequence download{station, link, runner, timers, sink, prompter};
 };
+
+// The progress a sequence reports, in order.
+class ProgressTrail
+{
+public:
+    template <class Sequence> explicit ProgressTrail(Sequence &sequence)
+    {
+        QObject::connect(&sequence, &Sequence::progressChanged, [this](int done, int planned) {
+            steps.push_back({done, planned});
+        });
+    }
+    std::vector<std::pair<int, int>> steps;
+};
+
+// Progress that starts at 0 of at least `requests`, counts every request once,
+// never goes back and ends at `requests` of `requests`.
+inline void expectSteadyProgress(const std::vector<std::pair<int, int>> &steps, int requests)
+{
+    ASSERT_GE(steps.size(), 2u);
+    EXPECT_EQ(steps.front().first, 0);
+    EXPECT_GE(steps.front().second, requests);
+    for (size_t i = 1; i < steps.size(); ++i) {
+        const auto [done, planned] = steps[i];
+        const auto [doneBefore, plannedBefore] = steps[i - 1];
+        SCOPED_TRACE(::testing::Message() << "step " << i << ": " << done << " of " << planned);
+        EXPECT_EQ(done, doneBefore + 1);
+        EXPECT_LE(done, planned);
+        EXPECT_GE(qint64(done) * plannedBefore, qint64(doneBefore) * planned) << "goes back";
+    }
+    EXPECT_EQ(steps.back(), std::make_pair(requests, requests));
+}
 
 } // namespace ondrix::test

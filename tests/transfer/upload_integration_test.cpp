@@ -13,6 +13,7 @@ namespace
 {
 
 using test::exampleStation;
+using test::ProgressTrail;
 using test::TransferRig;
 
 bool contains(const std::vector<int> &addresses, int address)
@@ -92,6 +93,29 @@ TEST(UploadIntegration, RequestFramesOnTheWire)
     // tell a late answer from the answer of the request in flight.
     EXPECT_EQ(frames[0].mid(2).toHex(' ').toUpper(), QByteArray("00 00 00 06 2A 04 80 20 00 02"));
     EXPECT_EQ(frames[9].mid(2).toHex(' ').toUpper(), QByteArray("00 00 00 06 2A 04 84 00 00 08"));
+}
+
+// Progress counts every read of the Upload, also when a slot fails and its
+// remaining reads are skipped; it starts from the most a station can need.
+TEST(UploadIntegration, ProgressCountsEveryRead)
+{
+    for (const bool slotFails : {false, true}) {
+        SCOPED_TRACE(slotFails ? "slot 2 fails" : "healthy");
+        TransferRig rig(exampleStation("demo_station.ini"));
+        if (slotFails) {
+            SimulatorFaults faults;
+            faults.errorAddress = 0x8412;
+            rig.sim.setFaults(faults);
+        }
+        ProgressTrail progress(rig.upload);
+        ASSERT_TRUE(rig.connect());
+        rig.served.clear();
+        ASSERT_TRUE(runUpload(rig));
+        EXPECT_EQ(rig.upload.result().failedSlots, slotFails ? QList<int>{2} : QList<int>{});
+        ASSERT_FALSE(progress.steps.empty());
+        EXPECT_EQ(progress.steps.front(), std::make_pair(0, 9 + kUsedSlots * kMostSlotReads));
+        test::expectSteadyProgress(progress.steps, int(rig.servedAddresses(4).size()));
+    }
 }
 
 struct VersionCase {

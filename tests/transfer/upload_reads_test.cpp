@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ondrix
 {
 namespace
@@ -168,6 +170,24 @@ TEST(UploadSlotReads, PulseModules)
     auto withCounter = po;
     withCounter.push_back({0x8557, 16, "Read IOM 7 PO PWM Counter OK!", true});
     expectReads(uploadSlotReads(withModule(7, "Q-5121T", 201), 7), withCounter);
+}
+
+// The Upload's first progress counts on this bound for every slot.
+TEST(UploadSlotReads, NoModuleNeedsMoreThanTheMostSlotReads)
+{
+    int most = 0;
+    for (int32_t id = 0; id <= 0xFFFF; ++id) {
+        const QString model = GetModelName(id);
+        if (model.isEmpty())
+            continue;
+        for (int slot = 0; slot < kUsedSlots; ++slot) {
+            SCOPED_TRACE(model.toStdString());
+            const int reads = int(uploadSlotReads(withModule(slot, qPrintable(model), 32767), slot).size());
+            EXPECT_LE(reads, kMostSlotReads);
+            most = std::max(most, reads);
+        }
+    }
+    EXPECT_EQ(most, kMostSlotReads) << "the bound is tight";
 }
 
 TEST(UploadTexts, SlotErrorHasNoBlankBeforeTheNumber)
