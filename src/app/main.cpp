@@ -1,7 +1,9 @@
 #include "app/command_line_options.h"
 #include "app/demo_simulator.h"
 #include "app/unattended_run.h"
+#include "app/unattended_trend.h"
 #include "model/station.h"
+#include "scope_ui/scope_window_host.h"
 #include "shell/dialog_prompter.h"
 #include "shell/main_window.h"
 #include "shell/shell_session.h"
@@ -32,6 +34,10 @@ int main(int argc, char **argv)
     ondrix::MainWindow window(station, prompter);
     prompter.setParent(&window);
     ondrix::ShellSession session(window);
+    ondrix::ScopeWindowHost scope(session.tables(), session.poller(), session.modbusLink(),
+                                  session.connection(), window.prompter());
+    window.setTreadHandler([&scope] { scope.show(); });
+    QObject::connect(&window, &ondrix::MainWindow::exitConfirmed, &scope, &ondrix::ScopeWindowHost::close);
 
     if (options.host)
         window.setControllerHost(*options.host);
@@ -40,6 +46,8 @@ int main(int argc, char **argv)
 
     ondrix::DemoSimulator demo;
     ondrix::UnattendedRun unattended(window, session, options);
+    ondrix::UnattendedTrend trend(window, scope, options);
+    unattended.setTrendStep(&trend);
     QObject::connect(&unattended, &ondrix::UnattendedRun::finished, &app,
                      [](int exitCode) { QCoreApplication::exit(exitCode); });
     if (options.demo) {

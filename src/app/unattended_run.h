@@ -10,6 +10,7 @@ namespace ondrix
 
 class MainWindow;
 class ShellSession;
+class UnattendedTrend;
 struct UploadResult;
 
 // The steps of an unattended run, as an engineer would take them once the
@@ -37,6 +38,9 @@ public:
     void windowShown();
 
     bool stepFailed() const { return m_stepFailed; }
+    // The trend steps, run after the others when the options ask for a
+    // trend; the picture then shows the Scope window.
+    void setTrendStep(UnattendedTrend *trend) { m_trend = trend; }
 
 signals:
     // The run is over; the program ends with this code.
@@ -61,6 +65,8 @@ private:
     bool m_stepFailed = false;
     bool m_timedOut = false;
     bool m_finished = false;
+    UnattendedTrend *m_trend = nullptr;
+    bool m_trendStarted = false;
 };
 
 } // namespace ondrix

@@ -23,6 +23,11 @@ ScopeWindowHost::~ScopeWindowHost()
     delete m_window;
 }
 
+ScopeWindow *ScopeWindowHost::window() const
+{
+    return m_window;
+}
+
 void ScopeWindowHost::show()
 {
     if (!m_window) {

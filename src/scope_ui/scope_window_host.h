@@ -28,7 +28,7 @@ public:
 
     void show();
     void close();
-    ScopeWindow *window() const { return m_window; }
+    ScopeWindow *window() const;
 
 signals:
     void opened(ondrix::ScopeWindow *window);

@@ -20,6 +20,8 @@ namespace
 {
 
 constexpr int kTrackGap = 6;
+// Lines two pixels wide stay readable on a busy track and in a picture.
+constexpr int kLineWidth = 2;
 // Share of the plot height: the analog track is as high as two digital ones.
 constexpr std::array<int, 4> kTrackWeights = {2, 1, 1, 1};
 // Far-off coordinates are cut back before they reach the rasterizer.
@@ -277,7 +279,7 @@ void StripChart::renderAll()
             m_last[size_t(k)] = {true, columnOf(newest.ms), yOf(s.track, newest.value), newest.ms};
         }
         p.setClipRect(imageTrackRect(s.track));
-        p.setPen(QPen(rgbColor(s.color), 0));
+        p.setPen(QPen(rgbColor(s.color), kLineWidth));
         if (line.size() == 1)
             p.drawPoint(line.first());
         else
@@ -298,7 +300,7 @@ void StripChart::drawNewSamples()
             continue;
         const bool step = m_chart.isStepSeries(k);
         p.setClipRect(imageTrackRect(s.track));
-        p.setPen(QPen(rgbColor(s.color), 0));
+        p.setPen(QPen(rgbColor(s.color), kLineWidth));
         for (int i = begin; i < s.buffer.size(); ++i) {
             const TrendPoint &point = s.buffer.at(i);
             const qint64 column = columnOf(point.ms);
