@@ -20,8 +20,10 @@ namespace
 {
 
 constexpr int kTrackGap = 6;
-// Lines two pixels wide stay readable on a busy track and in a picture.
-constexpr int kLineWidth = 2;
+// Lines two pixels wide stay readable on a busy track and in a picture. A
+// wide pen goes through the stroker, which is slow on a polyline of a few
+// thousand turns; the one-pixel line drawn again one pixel over is not.
+constexpr std::array<QPointF, 3> kLineOffsets = {QPointF(0, 0), QPointF(1, 0), QPointF(0, 1)};
 // Share of the plot height: the analog track is as high as two digital ones.
 constexpr std::array<int, 4> kTrackWeights = {2, 1, 1, 1};
 // Far-off coordinates are cut back before they reach the rasterizer.
@@ -279,11 +281,13 @@ void StripChart::renderAll()
             m_last[size_t(k)] = {true, columnOf(newest.ms), yOf(s.track, newest.value), newest.ms};
         }
         p.setClipRect(imageTrackRect(s.track));
-        p.setPen(QPen(rgbColor(s.color), kLineWidth));
-        if (line.size() == 1)
-            p.drawPoint(line.first());
-        else
-            p.drawPolyline(line);
+        p.setPen(QPen(rgbColor(s.color), 0));
+        for (const QPointF &offset : kLineOffsets) {
+            if (line.size() == 1)
+                p.drawPoint(line.first() + offset);
+            else
+                p.drawPolyline(line.translated(offset));
+        }
     }
 }
 
@@ -300,13 +304,14 @@ void StripChart::drawNewSamples()
             continue;
         const bool step = m_chart.isStepSeries(k);
         p.setClipRect(imageTrackRect(s.track));
-        p.setPen(QPen(rgbColor(s.color), kLineWidth));
+        p.setPen(QPen(rgbColor(s.color), 0));
         for (int i = begin; i < s.buffer.size(); ++i) {
             const TrendPoint &point = s.buffer.at(i);
             const qint64 column = columnOf(point.ms);
             const QPointF to(xOfColumn(column), yOf(s.track, point.value));
             if (!last.valid) {
-                p.drawPoint(to);
+                for (const QPointF &offset : kLineOffsets)
+                    p.drawPoint(to + offset);
             } else {
                 QPointF from(xOfColumn(last.column), last.y);
                 if (from.x() < -kFarX) {
@@ -314,12 +319,14 @@ void StripChart::drawNewSamples()
                     const double f = (to.x() + kFarX) / std::max(1.0, to.x() - from.x());
                     from = QPointF(-kFarX, step ? from.y() : to.y() + (from.y() - to.y()) * f);
                 }
-                if (step) {
-                    const QPointF corner(to.x(), from.y());
-                    p.drawLine(from, corner);
-                    p.drawLine(corner, to);
-                } else {
-                    p.drawLine(from, to);
+                const QPointF corner(to.x(), from.y());
+                for (const QPointF &offset : kLineOffsets) {
+                    if (step) {
+                        p.drawLine(from + offset, corner + offset);
+                        p.drawLine(corner + offset, to + offset);
+                    } else {
+                        p.drawLine(from + offset, to + offset);
+                    }
                 }
             }
             last = {true, column, to.y(), point.ms};
