@@ -17,7 +17,6 @@ public:
     {
         m_plot.setNoAntialiasingOnDrag(true);
         m_plot.setNotAntialiasedElements(QCP::aeAll);
-        m_plot.setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
         m_plot.plotLayout()->clear();
         QSharedPointer<QCPAxisTickerDateTime> ticker(new QCPAxisTickerDateTime);
         ticker->setDateTimeFormat(QStringLiteral("HH:mm:ss"));

@@ -1,16 +1,22 @@
-// Measures the two strip-chart candidates of the Scope window side by side in
-// one run, on the load the window must carry: 50 series on four stacked
+// Measures the Scope window's strip chart and the two chart libraries it was
+// weighed against, side by side in one run, on the load the window must
+// carry: 50 series on four stacked
 // tracks (20 analog on track 1, 10 digital step series on each of tracks 2 to
 // 4), every buffer full at 10,000 points, one sample on every series every
 // 100 ms. A tick appends 50 points, drops the oldest 50 and redraws the
 // chart synchronously; the figures are the median and 95th percentile tick
-// time and the process CPU over the run, as a share of one core.
+// time, the thread CPU of a tick (what the other programs on a busy machine
+// do not inflate) and the process CPU over the run, as a share of one core.
+// The whole buffer is in view: the X span is 10,000 samples long.
 //
 // Qt Charts: one QChart per track in a QChartView, QLineSeries fed with
 // replace() (its fast path for bulk changes); a digital step is drawn with
 // two points per sample, since its line series has no step style.
 // QCustomPlot: one QCPAxisRect per track in one plot, QCPGraph per series
 // with the step-left line style, data kept in the graph's own container.
+// The window's chart: the scope's own ring buffers and its scrolling strip.
+//
+// Exits 1 when the window's chart misses the target.
 #include "scope_bench_candidates.h"
 
 #include <QApplication>
@@ -44,6 +50,7 @@ double processCpuSeconds()
 
 struct Figures {
     QString name;
+    QString key;
     int ticks = 0;
     double medianMs = 0;
     double p95Ms = 0;
@@ -75,6 +82,7 @@ Figures measure(bench::Candidate &candidate, int seconds, int tickMs)
 {
     Figures figures;
     figures.name = candidate.name();
+    figures.key = candidate.key();
     const qint64 start = QDateTime::currentMSecsSinceEpoch();
     QElapsedTimer fill;
     fill.start();
@@ -148,8 +156,6 @@ int main(int argc, char **argv)
             seconds = args.at(++i).toInt(&ok);
             if (!ok || seconds < 1 || seconds > 600)
                 return usage();
-        } else if (args.at(i) == QLatin1String("--points") && i + 1 < args.size()) {
-            bench::kPoints = args.at(++i).toInt();
         } else if (args.at(i) == QLatin1String("--only") && i + 1 < args.size()) {
             only = args.at(++i);
         } else {
@@ -177,10 +183,17 @@ int main(int argc, char **argv)
         results.push_back(f);
         candidate.reset();
     }
-    if (results.size() >= 2 && results[1].medianMs > 0)
-        std::printf("median tick ratio %s / %s: %.1f\n", qPrintable(results[0].name),
-                    qPrintable(results[1].name), results[0].medianMs / results[1].medianMs);
     std::printf("target: median tick below %.0f ms and CPU below %.0f %% of one core\n", kTargetMedianMs,
                 100 * kTargetCpuShare);
-    return 0;
+    // Side by side: each library's tick CPU against the window's own chart.
+    const auto window = std::find_if(results.begin(), results.end(),
+                                     [](const Figures &f) { return f.key == QLatin1String("window"); });
+    if (window == results.end())
+        return 0;
+    for (const Figures &f : results)
+        if (&f != &*window && window->medianCpuMs > 0)
+            std::printf("tick CPU %s / %s: %.1f\n", qPrintable(f.name), qPrintable(window->name),
+                        f.medianCpuMs / window->medianCpuMs);
+    const bool met = window->medianMs < kTargetMedianMs && window->cpuShare < kTargetCpuShare;
+    return met ? 0 : 1;
 }

@@ -12,7 +12,7 @@ namespace bench
 
 inline constexpr int kSeries = 50;
 inline constexpr int kAnalogSeries = 20;
-inline int kPoints = 10000;
+inline constexpr int kPoints = 10000;
 inline constexpr int kTickMs = 100;
 inline constexpr int kTracks = 4;
 
@@ -48,7 +48,9 @@ public:
 };
 
 std::unique_ptr<Candidate> makeQtChartsCandidate();
+#ifdef ONDRIX_HAVE_QCUSTOMPLOT
 std::unique_ptr<Candidate> makeQCustomPlotCandidate();
+#endif
 // The Scope window as the tool builds it, with its kept chart.
 std::unique_ptr<Candidate> makeScopeWindowCandidate();
 
@@ -56,9 +58,10 @@ inline std::vector<std::unique_ptr<Candidate>> makeCandidates()
 {
     std::vector<std::unique_ptr<Candidate>> list;
     list.push_back(makeQtChartsCandidate());
+#ifdef ONDRIX_HAVE_QCUSTOMPLOT
     list.push_back(makeQCustomPlotCandidate());
-    if (auto window = makeScopeWindowCandidate())
-        list.push_back(std::move(window));
+#endif
+    list.push_back(makeScopeWindowCandidate());
     return list;
 }
 
