@@ -94,8 +94,12 @@ ScopeWindow::ScopeWindow(const MappingTables &tables, ScopePolling &polling, Mod
     connect(&m_scope.chart(), &TrendChart::pausedChanged, this, &ScopeWindow::refreshPauseCaption);
 
     m_scope.open();
+    // The window is never narrower than its top row of controls.
     const QFontMetrics fm(font());
-    setMinimumSize(fm.horizontalAdvance(QLatin1Char('M')) * 80, fm.height() * 34);
+    int narrowest = 600;
+    while (narrowest < 3000 && topRowRight(narrowest) > narrowest)
+        narrowest += 10;
+    setMinimumSize(narrowest, fm.height() * 34);
     resize(std::max(1200, minimumWidth()), std::max(740, minimumHeight()));
 }
 
@@ -306,6 +310,34 @@ void ScopeWindow::resizeEvent(QResizeEvent *event)
     layoutControls();
 }
 
+std::vector<ScopeWindow::TopRowItem> ScopeWindow::topRow(int windowWidth) const
+{
+    // Widths in hundredths of the window, never narrower than the text needs.
+    const int a = std::max(1, qRound(windowWidth / 100.0));
+    const QFontMetrics fm(font());
+    const int arrow = 36;
+    std::vector<TopRowItem> row = {
+        {m_selectLabel, m_io,
+         std::max(10 * a, fm.horizontalAdvance(QStringLiteral("Digital Output")) + arrow)},
+        {m_addressLabel, m_address,
+         std::max(8 * a, fm.horizontalAdvance(QStringLiteral("000 [000]")) + arrow)},
+        {m_colorLabel, m_color, 10 * a},
+        {m_trackLabel, m_track, std::max(10 * a, fm.horizontalAdvance(QStringLiteral("4")) + arrow)},
+    };
+    for (QPushButton *b : {m_add, m_clear, m_pause, m_axis})
+        row.push_back({nullptr, b, std::max(10 * a, fm.horizontalAdvance(QStringLiteral("Continue")) + 24)});
+    return row;
+}
+
+int ScopeWindow::topRowRight(int windowWidth) const
+{
+    const int a = std::max(1, qRound(windowWidth / 100.0));
+    int x = 2 * a;
+    for (const TopRowItem &item : topRow(windowWidth))
+        x += item.width + 2 * a;
+    return x;
+}
+
 void ScopeWindow::layoutControls()
 {
     // Proportions of the window: a hundredth of its width and height. A
@@ -315,33 +347,18 @@ void ScopeWindow::layoutControls()
     const QFontMetrics fm(font());
     const int labelHeight = fm.height() + 2;
     const int comboHeight = m_io->sizeHint().height();
-    const int arrow = 36;
     const int labelsTop = t;
     const int controlsTop = labelsTop + labelHeight + t;
 
-    struct Column {
-        QLabel *label;
-        QWidget *control;
-        int width;
-    };
-    const std::array<Column, 4> columns = {{
-        {m_selectLabel, m_io,
-         std::max(10 * a, fm.horizontalAdvance(QStringLiteral("Digital Output")) + arrow)},
-        {m_addressLabel, m_address,
-         std::max(8 * a, fm.horizontalAdvance(QStringLiteral("000 [000]")) + arrow)},
-        {m_colorLabel, m_color, 10 * a},
-        {m_trackLabel, m_track, std::max(10 * a, fm.horizontalAdvance(QStringLiteral("4")) + arrow)},
-    }};
     int x = 2 * a;
-    for (const Column &c : columns) {
-        c.label->setGeometry(x, labelsTop, c.width, labelHeight);
-        c.control->setGeometry(x, controlsTop, c.width, comboHeight);
-        x += c.width + 2 * a;
-    }
-    for (QPushButton *b : {m_add, m_clear, m_pause, m_axis}) {
-        const int w = std::max(10 * a, fm.horizontalAdvance(QStringLiteral("Continue")) + 24);
-        b->setGeometry(x, controlsTop - t, w, comboHeight + t);
-        x += w + 2 * a;
+    for (const TopRowItem &item : topRow(width())) {
+        if (item.label) {
+            item.label->setGeometry(x, labelsTop, item.width, labelHeight);
+            item.control->setGeometry(x, controlsTop, item.width, comboHeight);
+        } else {
+            item.control->setGeometry(x, controlsTop - t, item.width, comboHeight + t);
+        }
+        x += item.width + 2 * a;
     }
 
     // The grid's columns are 0.7d, 1.2d, 0.8d, 0.8d and d, with d a fifth

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <optional>
+#include <vector>
 
 class QComboBox;
 class QLabel;
@@ -50,7 +51,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    struct TopRowItem {
+        QLabel *label; // none for the buttons
+        QWidget *control;
+        int width;
+    };
     void buildControls();
+    // The labelled selectors and the four buttons, left to right, for a
+    // window of the given width; and where that row ends.
+    std::vector<TopRowItem> topRow(int windowWidth) const;
+    int topRowRight(int windowWidth) const;
     void layoutControls();
     void refreshSelectors();
     void refreshGrid();

@@ -430,8 +430,13 @@ void StripChart::paintTimeAxis(QPainter &p)
         p.setPen(Qt::black);
         p.drawLine(x, bottom, x, bottom + 4);
         const QDateTime when = QDateTime::fromMSecsSinceEpoch(tick);
+        const QString text = when.toString(format);
+        const int textWidth = fm.horizontalAdvance(text);
+        // A label that would run off the chart is left out, not cut.
+        if (x - textWidth / 2 < 0 || x + textWidth / 2 + 1 > width())
+            continue;
         const QRect first(x - labelWidth / 2, bottom + 5, labelWidth, fm.height());
-        p.drawText(first, Qt::AlignHCenter | Qt::AlignTop, when.toString(format));
+        p.drawText(first, Qt::AlignHCenter | Qt::AlignTop, text);
         const QString date = when.toString(QStringLiteral("yyyy/MM/dd"));
         if (step->ms < 86400000 && date != lastDate) {
             p.drawText(first.translated(0, fm.height()), Qt::AlignHCenter | Qt::AlignTop, date);
