@@ -154,6 +154,13 @@ TEST_F(ScopeWindowTest, TheRangeWindowSetsBothTimersAndSaysWhyItRefuses)
     EXPECT_TRUE(dialog->messageText().contains("Buffer Size"));
     EXPECT_EQ(w->scope().timerInterval(), 1500);
 
+    // An Upload resumes polling at its tick; the scope keeps its interval.
+    QSignalSpy uploaded(session.get(), &ShellSession::uploadFinished);
+    toolbar(MainWindow::TbUpload)->trigger();
+    ASSERT_TRUE(uploaded.wait(20000));
+    EXPECT_EQ(session->poller().Timer1().interval(), 100);
+    EXPECT_EQ(w->scope().timerInterval(), 1500);
+
     // The main window's interval command sets the scope's timer to its tick.
     prompter.texts = {"600"};
     action("mnuMonitorTimeInterval")->trigger();
