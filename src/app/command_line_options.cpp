@@ -15,6 +15,28 @@ std::optional<uint16_t> portNumber(const QString &text)
     return uint16_t(value);
 }
 
+// "AI:0,AI:8,DO:160".
+std::optional<QList<TrendChannelOption>> trendChannels(const QString &text)
+{
+    QList<TrendChannelOption> channels;
+    for (const QString &item : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QStringList parts = item.trimmed().split(QLatin1Char(':'));
+        if (parts.size() != 2)
+            return std::nullopt;
+        const QString ioClass = parts.at(0).trimmed().toUpper();
+        bool ok = false;
+        const int address = parts.at(1).trimmed().toInt(&ok);
+        const bool digital = ioClass == QLatin1String("DI") || ioClass == QLatin1String("DO");
+        const bool analog = ioClass == QLatin1String("AI") || ioClass == QLatin1String("AO");
+        if (!ok || (!digital && !analog) || address < 0 || address > (digital ? 255 : 127))
+            return std::nullopt;
+        channels.append({ioClass, address});
+    }
+    if (channels.isEmpty() || channels.size() > 50)
+        return std::nullopt;
+    return channels;
+}
+
 } // namespace
 
 QString commandLineUsage()
@@ -39,6 +61,11 @@ QString commandLineUsage()
         "  --tab N              show tab N of the page the click opened\n"
         "  --screenshot FILE    store a picture of the window in FILE and end the program\n"
         "  --screenshot-delay MS  time from the last step to the picture (default 3000)\n"
+        "  --trend LIST         open the Scope window after the upload (implies --upload) and\n"
+        "                       add the channels CLASS:ADDR,... (DI, DO, AI, AO), e.g. AI:0,DO:160;\n"
+        "                       the picture then shows the Scope window\n"
+        "  --trend-ticks N      sampling ticks to wait after adding them (default 5)\n"
+        "  --trend-csv FILE     export the trend to FILE before the picture\n"
         "  --help               this text\n");
 }
 
@@ -116,6 +143,26 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             if (!ok || ms < 0 || ms > 600000)
                 return fail(QStringLiteral("--screenshot-delay needs a time in ms from 0 to 600000"));
             o.screenshotDelayMs = ms;
+        } else if (arg == QLatin1String("--trend")) {
+            const auto v = value();
+            const auto channels = v ? trendChannels(*v) : std::nullopt;
+            if (!channels)
+                return fail(QStringLiteral("--trend needs 1 to 50 channels CLASS:ADDR separated by commas, "
+                                           "CLASS one of DI, DO, AI, AO"));
+            o.trend = *channels;
+            o.connect = o.upload = true;
+        } else if (arg == QLatin1String("--trend-ticks")) {
+            const auto v = value();
+            bool ok = false;
+            const int ticks = v ? v->toInt(&ok) : 0;
+            if (!ok || ticks < 0 || ticks > 600)
+                return fail(QStringLiteral("--trend-ticks needs a number from 0 to 600"));
+            o.trendTicks = ticks;
+        } else if (arg == QLatin1String("--trend-csv")) {
+            const auto v = value();
+            if (!v || v->isEmpty())
+                return fail(QStringLiteral("--trend-csv needs a file"));
+            o.trendCsv = *v;
         } else {
             return fail(QStringLiteral("unknown option: ") + arg);
         }

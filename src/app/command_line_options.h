@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -8,6 +9,14 @@
 
 namespace ondrix
 {
+
+// A channel the unattended run trends: class "DI", "DO", "AI" or "AO" and its
+// address (32*slot + channel for DI/DO, 16*slot + channel for AI/AO).
+struct TrendChannelOption {
+    QString ioClass;
+    int address = 0;
+    bool operator==(const TrendChannelOption &) const = default;
+};
 
 // What the command line of Ondrix-40 asks for.
 struct CommandLineOptions {
@@ -28,6 +37,10 @@ struct CommandLineOptions {
     int tab = -1;  // tab shown on the page a click opened
     QString screenshot;
     int screenshotDelayMs = 3000;
+    // Trend window: channels to add, ticks to wait, CSV file to export.
+    QList<TrendChannelOption> trend;
+    int trendTicks = 5;
+    QString trendCsv;
     bool help = false;
 };
 

@@ -3,8 +3,10 @@
 #include "app/hart_wiring.h"
 #include "app/editor_wiring.h"
 #include "app/unattended_run.h"
+#include "app/unattended_trend.h"
 #include "model/station.h"
 #include "model/station_events.h"
+#include "scope_ui/scope_window_host.h"
 #include "shell/dialog_prompter.h"
 #include "shell/main_window.h"
 #include "shell/shell_session.h"
@@ -38,6 +40,10 @@ int main(int argc, char **argv)
     ondrix::HartWiring hart(window, session);
     ondrix::StationEvents stationEvents;
     ondrix::EditorWiring editor(window, stationEvents);
+    ondrix::ScopeWindowHost scope(session.tables(), session.poller(), session.modbusLink(),
+                                  session.connection(), window.prompter());
+    window.setTreadHandler([&scope] { scope.show(); });
+    QObject::connect(&window, &ondrix::MainWindow::exitConfirmed, &scope, &ondrix::ScopeWindowHost::close);
 
     if (options.host)
         window.setControllerHost(*options.host);
@@ -47,6 +53,8 @@ int main(int argc, char **argv)
     ondrix::DemoSimulator demo;
     ondrix::UnattendedRun unattended(window, session, options);
     hart.serve(unattended);
+    ondrix::UnattendedTrend trend(window, scope, options);
+    unattended.setTrendStep(&trend);
     QObject::connect(&unattended, &ondrix::UnattendedRun::finished, &app,
                      [](int exitCode) { QCoreApplication::exit(exitCode); });
     if (options.demo) {

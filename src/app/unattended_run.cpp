@@ -1,5 +1,7 @@
 #include "app/unattended_run.h"
 
+#include "app/unattended_trend.h"
+#include "scope_ui/scope_window.h"
 #include "shell/main_window.h"
 #include "shell/shell_session.h"
 
@@ -53,8 +55,10 @@ void UnattendedRun::maybeStart()
     if (m_started || !m_controllerReady || !m_windowShown)
         return;
     m_started = true;
+    // A trend waits for its ticks on the scope's 1000 ms timer.
+    const int trendMs = m_options.trend.isEmpty() ? 0 : m_options.trendTicks * 1000;
     if (!m_options.screenshot.isEmpty())
-        m_runLimit.start(kRunLimitMs + m_options.screenshotDelayMs);
+        m_runLimit.start(kRunLimitMs + trendMs + m_options.screenshotDelayMs);
     if (!m_options.connect) {
         afterSteps();
         return;
@@ -106,6 +110,16 @@ void UnattendedRun::onUploadFinished(const UploadResult &result)
 
 void UnattendedRun::afterSteps()
 {
+    if (m_trend && m_trend->wanted() && !m_trendStarted && !m_stepFailed) {
+        m_trendStarted = true;
+        connect(m_trend, &UnattendedTrend::finished, this, [this](bool ok) {
+            if (!ok)
+                m_stepFailed = true;
+            afterSteps();
+        });
+        m_trend->start();
+        return;
+    }
     // Monitoring is watched in the mapping tables: a run that switched it on
     // shows them unless another page was asked for.
     const bool clicksPicture = m_options.slot >= 0 || m_options.mcu >= 0;
@@ -151,8 +165,12 @@ void UnattendedRun::takePicture()
     m_runLimit.stop();
     const QString path = QFileInfo(m_options.screenshot).absoluteFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QWidget *shown = m_options.hart && m_hartWindow ? m_hartWindow() : nullptr;
-    const QPixmap picture = shown ? shown->grab() : m_window.grab();
+    QWidget *shown = &m_window;
+    if (m_options.hart && m_hartWindow && m_hartWindow())
+        shown = m_hartWindow();
+    else if (m_trend && m_trend->scopeWindow())
+        shown = m_trend->scopeWindow();
+    const QPixmap picture = shown->grab();
     if (picture.isNull() || !picture.save(path, "PNG")) {
         finish(kExitPictureFailed);
         return;

@@ -14,6 +14,7 @@ namespace ondrix
 
 class MainWindow;
 class ShellSession;
+class UnattendedTrend;
 struct UploadResult;
 
 // The steps of an unattended run, as an engineer would take them once the
@@ -41,6 +42,9 @@ public:
     void windowShown();
 
     bool stepFailed() const { return m_stepFailed; }
+    // The trend steps, run after the others when the options ask for a
+    // trend; the picture then shows the Scope window.
+    void setTrendStep(UnattendedTrend *trend) { m_trend = trend; }
 
     // The HART step of --hart, run after the upload: it calls done(ok) when
     // over; `window` is the window the picture then shows.
@@ -74,6 +78,8 @@ private:
     bool m_stepFailed = false;
     bool m_timedOut = false;
     bool m_finished = false;
+    UnattendedTrend *m_trend = nullptr;
+    bool m_trendStarted = false;
 };
 
 } // namespace ondrix

@@ -113,6 +113,24 @@ std::optional<int16_t> MonitorPoller::askInterval()
     return m_interval;
 }
 
+void MonitorPoller::switchOnWithoutTest()
+{
+    m_timer.setInterval(m_interval);
+    MonitorState s = m_state;
+    s.enableChecked = true;
+    s.pictureOn = true;
+    s.dropDownText = QStringLiteral("Disable");
+    setState(s);
+    if (!m_suspended && !m_tickRunning)
+        m_timer.start();
+}
+
+void MonitorPoller::setTimerInterval(int ms)
+{
+    if (ms > 0)
+        m_timer.setInterval(ms);
+}
+
 void MonitorPoller::suspend()
 {
     m_suspended = true;
@@ -203,8 +221,9 @@ void MonitorPoller::finishTick(int stateDone)
 {
     m_pollState = int16_t(stateDone >= 0 && stateDone < 7 ? stateDone + 1 : 0);
     m_tickRunning = false;
+    // The interval stays as last set: the trend window may have set its own.
     if (m_state.enableChecked && !m_suspended)
-        m_timer.start(m_interval);
+        m_timer.start();
     emit tickFinished(stateDone);
 }
 

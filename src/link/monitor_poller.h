@@ -53,6 +53,15 @@ public:
     // The prompt of the interval input box.
     static QString intervalPrompt(int16_t tickInterval);
 
+    // The trend window's first channel: monitoring on as the toggle does it,
+    // but without asking for the connection (the first tick finds out). A
+    // sequence that holds Timer1 (Upload, Download) starts it when it ends.
+    void switchOnWithoutTest();
+    // The trend window's interval setting: Timer1 runs at ms until the next
+    // toggle, interval entry or sequence end sets it back to
+    // MonitorTickInterval, which keeps its value.
+    void setTimerInterval(int ms);
+
     // Stops Timer1 for a sequence (Upload, Download) and starts it again
     // afterwards when monitoring is on.
     void suspend();

@@ -32,6 +32,19 @@ TEST(CommandLineOptions, StepsImplyTheStepsBeforeThem)
     EXPECT_EQ(ports.options.commandPort, 65535);
 }
 
+TEST(CommandLineOptions, TrendChannelsTicksAndFile)
+{
+    const ParsedCommandLine trend =
+        parseCommandLine({"--trend", "AI:0, ai:8,DO:160", "--trend-ticks", "12", "--trend-csv", "t.csv"});
+    ASSERT_TRUE(trend.error.isEmpty()) << trend.error.toStdString();
+    EXPECT_TRUE(trend.options.connect && trend.options.upload);
+    const QList<TrendChannelOption> expected = {{"AI", 0}, {"AI", 8}, {"DO", 160}};
+    EXPECT_EQ(trend.options.trend, expected);
+    EXPECT_EQ(trend.options.trendTicks, 12);
+    EXPECT_EQ(trend.options.trendCsv, "t.csv");
+    EXPECT_EQ(parseCommandLine({"--monitor"}).options.trendTicks, 5);
+}
+
 TEST(CommandLineOptions, BadArgumentsAreRefusedWithAReason)
 {
     const QStringList bad[] = {
@@ -48,6 +61,15 @@ TEST(CommandLineOptions, BadArgumentsAreRefusedWithAReason)
         {"--slot"},
         {"--mcu", "2"},
         {"--tab", "2"},
+        {"--trend"},
+        {"--trend", ""},
+        {"--trend", "PI:128"},
+        {"--trend", "AI:128"},
+        {"--trend", "DO:256"},
+        {"--trend", "AI0"},
+        {"--trend", "AI:x"},
+        {"--trend-ticks", "601"},
+        {"--trend-csv"},
     };
     for (const QStringList &arguments : bad)
         EXPECT_FALSE(parseCommandLine(arguments).error.isEmpty()) << arguments.join(' ').toStdString();

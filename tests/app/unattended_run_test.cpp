@@ -1,11 +1,14 @@
 #include "app/unattended_run.h"
+#include "app/unattended_trend.h"
 #include "model/station.h"
+#include "scope_ui/scope_window_host.h"
 #include "shell/main_window.h"
 #include "shell/shell_session.h"
 #include "sim/station_simulator.h"
 #include "support/scripted_prompter.h"
 
 #include <QAction>
+#include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -101,4 +104,58 @@ TEST_F(UnattendedRunTest, WaitsForTheControllerAndTheWindow)
     unattended.controllerReady();
     ASSERT_TRUE(connected.wait(10000));
     EXPECT_TRUE(connected.at(0).at(0).toBool());
+}
+
+TEST_F(UnattendedRunTest, TrendsTheChannelsExportsThemAndPicturesTheScope)
+{
+    ScopeWindowHost scope(session.tables(), session.poller(), session.modbusLink(), session.connection(),
+                          prompter);
+    window.setTreadHandler([&scope] { scope.show(); });
+    const ParsedCommandLine parsed =
+        parseCommandLine({"--trend", "AI:0,AI:8,DO:160", "--trend-ticks", "2", "--trend-csv",
+                          dir.filePath(QStringLiteral("trend.csv")), "--screenshot",
+                          dir.filePath(QStringLiteral("trend.png")), "--screenshot-delay", "0"});
+    ASSERT_TRUE(parsed.error.isEmpty()) << parsed.error.toStdString();
+
+    UnattendedRun unattended(window, session, parsed.options);
+    UnattendedTrend trend(window, scope, parsed.options);
+    unattended.setTrendStep(&trend);
+    QSignalSpy finished(&unattended, &UnattendedRun::finished);
+    unattended.controllerReady();
+    unattended.windowShown();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(finished.at(0).at(0).toInt(), UnattendedRun::kExitPictureTaken);
+
+    ASSERT_NE(scope.window(), nullptr);
+    EXPECT_EQ(scope.window()->scope().channelCount(), 3);
+    QFile csv(dir.filePath(QStringLiteral("trend.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    const QStringList lines =
+        QString::fromUtf8(csv.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines.at(0), "Time,AI 000 [000],AI 008 [008],DO 160 [0A0]");
+    const QImage picture(dir.filePath(QStringLiteral("trend.png")));
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_EQ(picture.size(), scope.window()->grab().size());
+}
+
+TEST_F(UnattendedRunTest, ATrendChannelTheStationLacksFailsTheRun)
+{
+    ScopeWindowHost scope(session.tables(), session.poller(), session.modbusLink(), session.connection(),
+                          prompter);
+    window.setTreadHandler([&scope] { scope.show(); });
+    CommandLineOptions options;
+    options.connect = options.upload = true;
+    options.trend = {{QStringLiteral("AO"), 0}};
+    options.screenshot = dir.filePath(QStringLiteral("trend.png"));
+    options.screenshotDelayMs = 0;
+    UnattendedRun unattended(window, session, options);
+    UnattendedTrend trend(window, scope, options);
+    unattended.setTrendStep(&trend);
+    QSignalSpy finished(&unattended, &UnattendedRun::finished);
+    unattended.controllerReady();
+    unattended.windowShown();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_EQ(finished.at(0).at(0).toInt(), UnattendedRun::kExitStepFailed);
+    EXPECT_FALSE(QImage(options.screenshot).isNull());
 }
