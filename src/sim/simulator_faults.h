@@ -15,6 +15,11 @@ struct SimulatorFaults {
     bool wrongUnit = false; // answer with another unit identifier than the request's
     QString refuseCommand;  // command-channel command answered "-1" ("getnetid" or "19!getnetid")
     int dropAfter = 0;      // close each Modbus connection after this many answered requests (0: never)
+    bool wrongTransaction = false; // answer with another transaction identifier than the request's
+    int shortAddress = -1;         // answer register reads that start at this address with two registers only
+    int commandSplitBytes = 0;     // send each command-channel reply in pieces of this many bytes (0: whole)
+    int chatterBytes = 0;          // send this many bytes of unsolicited text on the command channel a while
+                                   // after each reply (0: none)
 };
 
 } // namespace ondrix

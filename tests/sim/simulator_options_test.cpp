@@ -56,7 +56,14 @@ TEST(SimulatorOptionsTest, ReadsEveryOption)
                        "--refuse",
                        "getnetid",
                        "--drop-after",
-                       "4"},
+                       "4",
+                       "--wrong-tid",
+                       "--short-address",
+                       "0x8402",
+                       "--split-command",
+                       "2",
+                       "--chatter",
+                       "1000"},
                       &options, &error))
         << error.toStdString();
     EXPECT_EQ(options.stationFile, QStringLiteral("a.ini"));
@@ -74,6 +81,10 @@ TEST(SimulatorOptionsTest, ReadsEveryOption)
     EXPECT_TRUE(options.faults.wrongUnit);
     EXPECT_EQ(options.faults.refuseCommand, QStringLiteral("getnetid"));
     EXPECT_EQ(options.faults.dropAfter, 4);
+    EXPECT_TRUE(options.faults.wrongTransaction);
+    EXPECT_EQ(options.faults.shortAddress, 0x8402);
+    EXPECT_EQ(options.faults.commandSplitBytes, 2);
+    EXPECT_EQ(options.faults.chatterBytes, 1000);
 }
 
 TEST(SimulatorOptionsTest, RejectsBadArguments)
@@ -89,6 +100,8 @@ TEST(SimulatorOptionsTest, RejectsBadArguments)
         {"--colour", "red"},
         {"stray"},
         {"--silent-address", "0x1_0000"},
+        {"--split-command", "0"},
+        {"--chatter", "0"},
     };
     for (const QStringList &arguments : rows) {
         SimulatorOptions options;
