@@ -95,6 +95,9 @@ bool ModbusLink::send(const ModbusRequest &request, std::optional<int32_t> kind,
     sent.held = held;
     if (kind) {
         retireCurrent();
+        // Whoever heard of the retired request's end may have closed the link.
+        if (!m_socket.isConnected())
+            return false;
         m_current = sent;
         m_socket.setTag(QString::number(*kind));
         if (!held) {

@@ -360,9 +360,10 @@ TEST_F(ControllerConnectionTest, ACommandSocketClosedUnderAWaitFailsThatStep)
     const struct {
         QString command;
         QString status;
+        int waitMs; // the step's limit, which it does not wait out
     } rows[] = {
-        {"19!controller", "Fail to get controller name."},
-        {"19!getfwver", "Fail to get MCU firmware version."},
+        {"19!controller", "Fail to get controller name.", ControllerConnection::kNameWaitMs},
+        {"19!getfwver", "Fail to get MCU firmware version.", ControllerConnection::kFwVersionWaitMs},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.command.toStdString());
@@ -379,7 +380,7 @@ TEST_F(ControllerConnectionTest, ACommandSocketClosedUnderAWaitFailsThatStep)
         QElapsedTimer clock;
         clock.start();
         EXPECT_FALSE(connectNow());
-        EXPECT_LT(clock.elapsed(), 150);
+        EXPECT_LT(clock.elapsed(), row.waitMs);
         EXPECT_EQ(rig.sink.statuses.last(), row.status);
         EXPECT_EQ(rig.prompter.records.size(), 1);
         EXPECT_FALSE(rig.modbusSocket.isConnected());
