@@ -2,6 +2,7 @@
 
 #include "cli/hart_command.h"
 #include "cli/set_command.h"
+#include "link/controller_text.h"
 #include "link/output_writes.h"
 #include "model/conversions.h"
 #include "model/record_operations.h"
@@ -17,6 +18,45 @@ namespace
 // How long a single output write waits for the controller's echo before the
 // connection is closed.
 constexpr int kEchoWaitMs = 500;
+
+QString pollReadName(MonitorTable table)
+{
+    switch (table) {
+    case MonitorTable::IOMSummary:
+        return QStringLiteral("IOM summary (function 4, address 576, 88 registers)");
+    case MonitorTable::MCUSummary:
+        return QStringLiteral("MCU summary (function 4, address 512, 9 registers)");
+    default:
+        break;
+    }
+    for (int state = 0; state < 6; ++state) {
+        if (MonitorPoller::liveTable(state) != table)
+            continue;
+        const ModbusRequest request = *MonitorPoller::liveRequest(state);
+        return QStringLiteral("%1 table (function %2, address %3, %4 %5)")
+            .arg(tabCaption(tableTab(table)))
+            .arg(request.function)
+            .arg(request.address)
+            .arg(request.word)
+            .arg(request.function <= 2 ? QStringLiteral("bits") : QStringLiteral("registers"));
+    }
+    return tabCaption(tableTab(table));
+}
+
+QString pollReadFailure(PollReadOutcome outcome)
+{
+    switch (outcome) {
+    case PollReadOutcome::Refused:
+        return QStringLiteral("was refused (Receive Error Messages)");
+    case PollReadOutcome::Unanswered:
+        return QStringLiteral("went unanswered (Response Timeout)");
+    case PollReadOutcome::Skipped:
+        return QStringLiteral("was not sent: the read before it was still unanswered");
+    case PollReadOutcome::Answered:
+        break;
+    }
+    return QStringLiteral("was answered");
+}
 
 } // namespace
 
@@ -43,6 +83,7 @@ CliSession::CliSession(const CliOptions &options, QTextStream &out, QTextStream 
     connect(&m_core.uploadCommand, &UploadCommand::finished, this, &CliSession::onUploadFinished);
     connect(&m_core.downloadCommand, &DownloadCommand::finished, this, &CliSession::onDownloadFinished);
     connect(&m_core.poller, &MonitorPoller::tickFinished, this, &CliSession::onTickFinished);
+    connect(&m_core.poller, &MonitorPoller::readEnded, this, &CliSession::onReadEnded);
 }
 
 void CliSession::start()
@@ -83,7 +124,7 @@ void CliSession::runCommand()
         return;
     case CliCommand::Info: {
         const NodeConfig &real = m_station.ConfigReal;
-        m_out << "Controller: " << real.Controller << '\n'
+        m_out << "Controller: " << escapeControlCharacters(real.Controller) << '\n'
               << "NetID: " << real.NetID << '\n'
               << "FWVersion: " << real.ControllerFWVersion << '\n';
         m_out.flush();
@@ -126,6 +167,10 @@ void CliSession::writeOutput()
         finish(kExitConnection);
         return;
     }
+    // The write's echo is known by the transaction identifier it carries.
+    const uint16_t tid = m_core.link.nextTransactionId();
+    connect(&m_core.link, &ModbusLink::requestEnded, this,
+            [this, tid](const RequestEnd &end) { onWriteEnded(tid, end); });
     if (m_options.command == CliCommand::WriteDo) {
         ModbusSetDOValue(m_core.link, static_cast<int16_t>(m_options.address), m_options.on ? 255 : 0);
     } else {
@@ -141,25 +186,35 @@ void CliSession::writeOutput()
     // needs to know whether the write arrived, so the program waits (bounded)
     // for the controller's echo, which also keeps the connection open until
     // the frame has left.
-    const int function = m_options.command == CliCommand::WriteDo ? 5 : 6;
-    connect(&m_trace, &TraceFile::received, this,
-            [this, function](TraceChannel channel, const QByteArray &frame) {
-                if (channel != TraceChannel::Modbus || !m_echoWait.isActive() || frame.size() < 8 ||
-                    (uint8_t(frame[7]) & 0x7F) != function)
-                    return;
-                m_echoWait.stop();
-                if (uint8_t(frame[7]) & 0x80) {
-                    const int code = frame.size() > 8 ? uint8_t(frame[8]) : 0;
-                    m_err << "ondrix40-cli: the controller refused the write (exception code " << code
-                          << ")\n";
-                    m_err.flush();
-                    finish(kExitTransfer);
-                    return;
-                }
-                finish(kExitSuccess);
-            });
-    m_core.link.setTrace(&m_trace);
     m_echoWait.start(kEchoWaitMs);
+}
+
+void CliSession::onWriteEnded(uint16_t tid, const RequestEnd &end)
+{
+    MbapHeader header;
+    // Only the echo of this request confirms it: an answer that carries
+    // another transaction identifier belongs to something else.
+    if (m_finished || !m_echoWait.isActive() || end.tid != tid || !parseMbapHeader(end.answer, header) ||
+        header.transactionId != tid)
+        return;
+    m_echoWait.stop();
+    const QByteArray &echo = end.answer;
+    if (header.function & 0x80) {
+        const int code = echo.size() > 8 ? uint8_t(echo[8]) : 0;
+        m_err << "ondrix40-cli: the controller refused the write (exception code " << code << ")\n";
+        m_err.flush();
+        finish(kExitTransfer);
+        return;
+    }
+    const QByteArray sent = buildModbusFrame(end.request, tid, header.unitId);
+    if (end.outcome != WaitOutcome::Stored || echo.size() != sent.size() || echo.mid(7) != sent.mid(7)) {
+        m_err << "ondrix40-cli: the controller's answer does not repeat the write: " << hexBytes(echo)
+              << '\n';
+        m_err.flush();
+        finish(kExitTransfer);
+        return;
+    }
+    finish(kExitSuccess);
 }
 
 void CliSession::onUploadFinished(const UploadResult &result)
@@ -231,6 +286,7 @@ void CliSession::onDownloadFinished(const DownloadResult &result)
 
 void CliSession::startCycles(int cycles)
 {
+    m_cycles = cycles;
     m_cyclesLeft = cycles;
     m_core.poller.setPollState(0);
     if (!m_core.poller.isMonitoring())
@@ -245,6 +301,31 @@ void CliSession::onTickFinished(int stateDone)
         return;
     if (--m_cyclesLeft == 0) {
         m_core.poller.toggleMonitoring();
+        // The read of the last table may still be on its way: its outcome
+        // counts (the link gives it up after its limit).
+        if (m_core.poller.liveReadPending())
+            m_afterLastRead = true;
+        else
+            afterCycles();
+    }
+}
+
+void CliSession::onReadEnded(MonitorTable table, PollReadOutcome outcome)
+{
+    if (m_finished || m_cycles == 0)
+        return;
+    if (outcome != PollReadOutcome::Answered) {
+        const QString failure =
+            QStringLiteral("the read of the %1 %2").arg(pollReadName(table), pollReadFailure(outcome));
+        auto same = std::find_if(m_readFailures.begin(), m_readFailures.end(),
+                                 [&](const auto &f) { return f.first == failure; });
+        if (same == m_readFailures.end())
+            m_readFailures.push_back({failure, 1});
+        else
+            ++same->second;
+    }
+    if (m_afterLastRead && !m_core.poller.liveReadPending()) {
+        m_afterLastRead = false;
         afterCycles();
     }
 }
@@ -257,6 +338,15 @@ void CliSession::afterCycles()
         m_core.tables.refreshMappingTable(table, m_station, m_core.tables.liveValues());
     m_core.tables.refreshIomSummary(m_station);
     m_core.tables.refreshMcuSummary(m_station);
+
+    // Tables of reads that went unanswered show zeros or older values: the
+    // run says which reads failed and does not end as a success.
+    for (const auto &[failure, times] : m_readFailures)
+        m_err << "ondrix40-cli: " << failure
+              << (times > 1 ? QStringLiteral(", %1 times").arg(times) : QString()) << '\n';
+    m_err.flush();
+    if (!m_readFailures.empty())
+        m_transferFailed = true;
 
     if (m_options.command == CliCommand::Poll) {
         printTables();
@@ -293,6 +383,11 @@ void CliSession::finish(int exitCode)
         return;
     m_finished = true;
     m_core.connection.Disconnect();
+    m_trace.close();
+    if (!m_trace.writeError().isEmpty()) {
+        m_err << "ondrix40-cli: the trace file is incomplete: " << m_trace.writeError() << '\n';
+        m_err.flush();
+    }
     emit done(exitCode);
 }
 

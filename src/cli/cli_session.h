@@ -10,6 +10,9 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <utility>
+#include <vector>
+
 namespace ondrix
 {
 
@@ -36,6 +39,8 @@ private:
     void setAndDownload(const UploadResult &result);
     void startCycles(int cycles);
     void onTickFinished(int stateDone);
+    void onReadEnded(MonitorTable table, PollReadOutcome outcome);
+    void onWriteEnded(uint16_t tid, const RequestEnd &end);
     void afterCycles();
     void writeOutput();
     void printTables();
@@ -50,7 +55,12 @@ private:
     Station m_station;
     ControllerCore m_core;
     QTimer m_echoWait;
+    int m_cycles = 0;
     int m_cyclesLeft = 0;
+    // After the last cycle: waiting for the outcome of its last live read.
+    bool m_afterLastRead = false;
+    // Each way a read of the cycles failed, with how often it did.
+    std::vector<std::pair<QString, int>> m_readFailures;
     bool m_transferFailed = false;
     bool m_setApplied = false;
     bool m_finished = false;

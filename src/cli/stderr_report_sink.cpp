@@ -1,11 +1,13 @@
 #include "cli/stderr_report_sink.h"
 
+#include "link/controller_text.h"
+
 namespace ondrix
 {
 
 void StderrReportSink::showStatus(const QString &text)
 {
-    m_err << text << '\n';
+    m_err << escapeControlCharacters(text, true) << '\n';
     m_err.flush();
     m_lastStatus = text;
     m_statusPrinted = true;
@@ -17,7 +19,7 @@ void StderrReportSink::appendLog(const QString &text)
         m_statusPrinted = false;
         return;
     }
-    m_err << text << '\n';
+    m_err << escapeControlCharacters(text, true) << '\n';
     m_err.flush();
     m_statusPrinted = false;
 }
@@ -26,7 +28,7 @@ PromptAnswer StderrPrompter::message(const QString &title, const QString &text, 
                                      PromptButtons buttons)
 {
     ++m_messages;
-    m_err << title << ": " << text << '\n';
+    m_err << escapeControlCharacters(title, true) << ": " << escapeControlCharacters(text, true) << '\n';
     m_err.flush();
     return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? PromptAnswer::Yes
                                                                                     : PromptAnswer::Ok;

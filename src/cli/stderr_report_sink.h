@@ -9,7 +9,9 @@ namespace ondrix
 {
 
 // Status and event-log texts on stderr, one per line. A text that goes to
-// both the status line and the event log is printed once.
+// both the status line and the event log is printed once. Texts may carry
+// what a controller sent: control characters other than line breaks and
+// tabs are printed as \xHH, so a controller cannot drive the terminal.
 class StderrReportSink : public ReportSink
 {
 public:

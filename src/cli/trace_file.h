@@ -2,29 +2,44 @@
 
 #include "link/traffic_trace.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QObject>
+#include <QTimer>
 
 namespace ondrix
 {
 
 // Appends every frame sent and received on both channels to a file, one line
-// per frame, and passes on every frame that arrived.
+// per frame. Lines are collected in memory and written at most every
+// kFlushIntervalMs, when kMaxPendingBytes are waiting, and at close(): a
+// controller that floods the link costs one write per interval, not one per
+// frame, and the memory held stays bounded.
 class TraceFile : public QObject, public TrafficTrace
 {
     Q_OBJECT
 public:
-    explicit TraceFile(QObject *parent = nullptr) : QObject(parent) {}
+    static constexpr int kFlushIntervalMs = 250;
+    static constexpr qsizetype kMaxPendingBytes = 1024 * 1024;
+
+    explicit TraceFile(QObject *parent = nullptr);
+    ~TraceFile() override;
     // Empty path: nothing is written. false when the file cannot be opened.
     bool open(const QString &path);
     QString errorString() const { return m_file.errorString(); }
     void record(const TraceRecord &record) override;
-
-signals:
-    void received(ondrix::TraceChannel channel, const QByteArray &frame);
+    // Writes what is waiting now.
+    void flush();
+    // Writes what is waiting and closes the file.
+    void close();
+    // Why lines could not be written (a full disk); empty when all were.
+    QString writeError() const { return m_writeError; }
 
 private:
     QFile m_file;
+    QByteArray m_pending;
+    QTimer m_flushTimer;
+    QString m_writeError;
 };
 
 } // namespace ondrix

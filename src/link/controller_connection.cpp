@@ -170,7 +170,9 @@ bool ControllerConnection::SetNetID(const QString &txtNetID)
     m_netIdWait.start(
         m_command.socket(), [](const QString &tag) { return tag == QLatin1String(CommandTag::Idle); },
         kNetIdWaitMs,
-        [this](bool) {
+        [this](bool reached) {
+            if (!reached)
+                m_command.takeReplyNow(); // a reply that began in time counts
             const bool ok = m_command.tag() == QLatin1String(CommandTag::Idle);
             const QString text = timeStamped(ok ? QStringLiteral(" Set Modbus Net ID OK!!")
                                                 : QStringLiteral(" Set Modbus Net ID error!!"));

@@ -74,7 +74,11 @@ void LinkSupervisor::queryName()
         m_wait.start(
             m_command.socket(),
             [](const QString &tag) { return tag != QLatin1String(CommandTag::Controller); }, kNameWaitMs,
-            [this](bool) { finishTick(); });
+            [this](bool reached) {
+                if (!reached)
+                    m_command.takeReplyNow(); // a reply that began in time counts
+                finishTick();
+            });
         return;
     }
     finishTick();

@@ -95,6 +95,9 @@ bool ModbusLink::send(const ModbusRequest &request, std::optional<int32_t> kind,
     sent.held = held;
     if (kind) {
         retireCurrent();
+        // Whoever heard of the retired request's end may have closed the link.
+        if (!m_socket.isConnected())
+            return false;
         m_current = sent;
         m_socket.setTag(QString::number(*kind));
         if (!held) {
@@ -132,15 +135,23 @@ void ModbusLink::retireCurrent()
 {
     if (!m_current)
         return;
-    if (!m_current->answered && !m_current->credited) {
-        Sent late = *m_current;
-        late.deadline = QDeadlineTimer(2 * std::max(m_current->limitMs, 100));
+    const Sent retired = *m_current;
+    if (!retired.answered && !retired.credited) {
+        Sent late = retired;
+        late.deadline = QDeadlineTimer(2 * std::max(retired.limitMs, 100));
         m_stale.push_back(late);
         if (int(m_stale.size()) > kStaleKeep)
             m_stale.pop_front();
     }
     m_current.reset();
     m_expiry.stop();
+    if (!retired.answered)
+        endRequest(retired, WaitOutcome::NoResponse, {});
+}
+
+void ModbusLink::endRequest(const Sent &sent, WaitOutcome outcome, const QByteArray &answer)
+{
+    emit requestEnded({sent.tid, sent.request, sent.kind, outcome, answer});
 }
 
 void ModbusLink::onExpiry()
@@ -216,6 +227,9 @@ void ModbusLink::handleFrame(const QByteArray &frame)
                     DispatchModbusResponse(frame, tag, m_station, m_live, m_prompter);
                     m_socket.setTag(tag);
                 }
+                const bool echoed = header.unitId == uint8_t(m_station.ConfigReal.NetID & 0xFF) &&
+                                    header.function == earlier->request.function;
+                endRequest(*earlier, echoed ? WaitOutcome::Stored : WaitOutcome::ErrorResponse, frame);
                 return;
             }
             traceFrame(TraceDirection::Received, frame, QStringLiteral("late answer, dropped"));
@@ -233,18 +247,21 @@ void ModbusLink::handleFrame(const QByteArray &frame)
     traceFrame(TraceDirection::Received, frame);
     m_current->answered = true;
     m_expiry.stop();
-    dispatch(frame);
-    if (m_current && !m_current->held) {
+    const Sent answered = *m_current;
+    // The request's end is told before the Tag changes: a sender that
+    // wakes on the Tag finds the answer already known.
+    QString tag = m_socket.Tag();
+    const DispatchResult result = DispatchModbusResponse(frame, tag, m_station, m_live, m_prompter);
+    endRequest(answered,
+               result == DispatchResult::Stored          ? WaitOutcome::Stored
+               : result == DispatchResult::ErrorResponse ? WaitOutcome::ErrorResponse
+                                                         : WaitOutcome::NoResponse,
+               frame);
+    m_socket.setTag(tag);
+    if (m_current && m_current->tid == answered.tid && !m_current->held) {
         m_current.reset();
         emit idle();
     }
-}
-
-void ModbusLink::dispatch(const QByteArray &frame)
-{
-    QString tag = m_socket.Tag();
-    DispatchModbusResponse(frame, tag, m_station, m_live, m_prompter);
-    m_socket.setTag(tag);
 }
 
 void ModbusLink::traceFrame(TraceDirection direction, const QByteArray &bytes, const QString &note)

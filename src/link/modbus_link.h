@@ -19,6 +19,20 @@
 namespace ondrix
 {
 
+// How a request of the link ended. Requests with a kind end when their
+// answer was taken (outcome as the Tag then reads: Stored, ErrorResponse, or
+// NoResponse for an answer the decoders ignored) or when they were given up
+// unanswered (NoResponse, no answer). A write without a kind ends when its
+// echo was taken: Stored for the echo, ErrorResponse for an exception or a
+// wrong unit.
+struct RequestEnd {
+    uint16_t tid = 0;
+    ModbusRequest request;
+    std::optional<int32_t> kind;
+    WaitOutcome outcome = WaitOutcome::NoResponse;
+    QByteArray answer; // the frame taken as its answer; empty when none came
+};
+
 // The Modbus/TCP side of the controller link. One request with a kind is in
 // flight at a time: a sender writes the kind into the socket's Tag and sends;
 // the one dispatcher decodes whatever answer belongs to that request and sets
@@ -74,6 +88,8 @@ signals:
     void idle();
     // The byte stream could not be framed; the link closed the socket.
     void streamBroken(const QString &reason);
+    // A request was answered or given up (see RequestEnd).
+    void requestEnded(const ondrix::RequestEnd &end);
 
 private:
     struct Sent {
@@ -91,13 +107,13 @@ private:
 
     void onDataArrived();
     void handleFrame(const QByteArray &frame);
-    void dispatch(const QByteArray &frame);
     void retireCurrent();
     void expireStale();
     // Removes and returns the given-up request this answer belongs to.
     std::optional<Sent> takeStale(const MbapHeader &header, const QByteArray &frame);
     void traceFrame(TraceDirection direction, const QByteArray &bytes, const QString &note = {});
     void onExpiry();
+    void endRequest(const Sent &sent, WaitOutcome outcome, const QByteArray &answer);
 
     LinkSocket &m_socket;
     Station &m_station;

@@ -13,6 +13,7 @@ MonitorPoller::MonitorPoller(ModbusLink &modbus, ControllerConnection &connectio
 {
     m_timer.setInterval(m_interval);
     connect(&m_timer, &QTimer::timeout, this, &MonitorPoller::tick);
+    connect(&m_modbus, &ModbusLink::requestEnded, this, &MonitorPoller::onRequestEnded);
     connect(&m_connection, &ControllerConnection::disconnecting, this, &MonitorPoller::onDisconnecting);
     connect(&m_connection, &ControllerConnection::connectFinished, this, [this](bool ok) {
         if (!ok)
@@ -144,11 +145,38 @@ void MonitorPoller::resume()
         m_timer.start(m_interval);
 }
 
+namespace
+{
+
+PollReadOutcome pollReadOutcome(WaitOutcome outcome)
+{
+    switch (outcome) {
+    case WaitOutcome::Stored:
+        return PollReadOutcome::Answered;
+    case WaitOutcome::ErrorResponse:
+        return PollReadOutcome::Refused;
+    default:
+        return PollReadOutcome::Unanswered;
+    }
+}
+
+} // namespace
+
+void MonitorPoller::onRequestEnded(const RequestEnd &end)
+{
+    if (!m_liveRead || m_liveRead->first != end.tid)
+        return;
+    const MonitorTable table = m_liveRead->second;
+    m_liveRead.reset();
+    emit readEnded(table, pollReadOutcome(end.outcome));
+}
+
 void MonitorPoller::onDisconnecting()
 {
     m_timer.stop();
     m_wait.cancel();
     m_tickRunning = false;
+    m_liveRead.reset();
     MonitorState s;
     setState(s);
 }
@@ -166,10 +194,16 @@ void MonitorPoller::tick()
     const int state = m_pollState;
     if (state >= 0 && state <= 5) {
         const MonitorTable table = liveTable(state);
-        // A request of another sender is in flight: skip this read silently.
-        if (!m_tables.table(table).isEmpty() && !m_modbus.isBusy())
-            m_modbus.send(*liveRequest(state), state < 4 ? RequestKind::Live16 : RequestKind::Live32,
-                          kLiveReadLimitMs);
+        // A request of another sender is in flight: skip this read (the
+        // kind it waits for is never overwritten).
+        if (!m_tables.table(table).isEmpty()) {
+            const uint16_t tid = m_modbus.nextTransactionId();
+            if (m_modbus.isBusy())
+                emit readEnded(table, PollReadOutcome::Skipped);
+            else if (m_modbus.send(*liveRequest(state), state < 4 ? RequestKind::Live16 : RequestKind::Live32,
+                                   kLiveReadLimitMs))
+                m_liveRead = std::pair{tid, table};
+        }
         if (const auto failure = m_tables.refreshMappingTable(table, m_station, m_tables.liveValues())) {
             failTick(*failure);
             return;
@@ -190,12 +224,13 @@ void MonitorPoller::tick()
         };
         auto mcu = [this, mcuRows, refresh] {
             if (mcuRows)
-                readStatus(RequestKind::McuStatus, readRequest(4, 0x0200, 9), refresh);
+                readStatus(MonitorTable::MCUSummary, RequestKind::McuStatus, readRequest(4, 0x0200, 9),
+                           refresh);
             else
                 refresh();
         };
         if (iomRows)
-            readStatus(RequestKind::IomStatus, readRequest(4, 0x0240, 88), mcu);
+            readStatus(MonitorTable::IOMSummary, RequestKind::IomStatus, readRequest(4, 0x0240, 88), mcu);
         else
             mcu();
         return;
@@ -203,16 +238,24 @@ void MonitorPoller::tick()
     finishTick(state);
 }
 
-void MonitorPoller::readStatus(int kind, const ModbusRequest &request, std::function<void()> then)
+void MonitorPoller::readStatus(MonitorTable table, int kind, const ModbusRequest &request,
+                               std::function<void()> then)
 {
-    if (!m_modbus.isConnected() || m_modbus.isBusy() || !m_modbus.send(request, kind, kStatusWaitMs, true)) {
+    if (!m_modbus.isConnected()) {
+        then();
+        return;
+    }
+    if (m_modbus.isBusy() || !m_modbus.send(request, kind, kStatusWaitMs, true)) {
+        emit readEnded(table, PollReadOutcome::Skipped);
         then();
         return;
     }
     m_wait.start(
         m_modbus.socket(), [](const QString &tag) { return tagNumber(tag) == 0; }, kStatusWaitMs,
-        [this, then](bool) {
+        [this, table, then](bool) {
+            const PollReadOutcome outcome = pollReadOutcome(outcomeFromTag(m_modbus.tag()));
             m_modbus.release();
+            emit readEnded(table, outcome);
             then();
         });
 }

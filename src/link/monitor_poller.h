@@ -18,6 +18,11 @@ namespace ondrix
 class ControllerConnection;
 class MappingTables;
 
+// How one read of the polling cycle ended: answered and stored, refused
+// (an error answer), unanswered (nothing usable within its limit), or not
+// sent because another request still occupied the link.
+enum class PollReadOutcome { Answered, Refused, Unanswered, Skipped };
+
 // The polling cycle (Timer1): while monitoring is on, each tick sends one
 // live read for one table and refreshes that table's cells from the values
 // stored so far; tick 6 reads the module and MCU status blocks, waiting up to
@@ -67,6 +72,9 @@ public:
     void suspend();
     void resume();
 
+    // An unwaited live read of an earlier tick is still on its way.
+    bool liveReadPending() const { return m_liveRead.has_value(); }
+
     // Runs one tick now (Timer1's handler).
     void tick();
 
@@ -79,13 +87,17 @@ signals:
     // The trend window takes the same interval.
     void intervalChanged(int tickMs);
     void tickFinished(int stateDone);
+    // A read of the cycle for this table (a mapping table, or one of the two
+    // summaries) ended; the live reads of states 0..5 end after their tick.
+    void readEnded(ondrix::MonitorTable table, ondrix::PollReadOutcome outcome);
 
 private:
     void finishTick(int stateDone);
     void failTick(const QString &description);
-    void readStatus(int kind, const ModbusRequest &request, std::function<void()> then);
+    void readStatus(MonitorTable table, int kind, const ModbusRequest &request, std::function<void()> then);
     void setState(const MonitorState &state);
     void onDisconnecting();
+    void onRequestEnded(const RequestEnd &end);
 
     ModbusLink &m_modbus;
     ControllerConnection &m_connection;
@@ -99,6 +111,8 @@ private:
     int16_t m_pollState = 0;
     bool m_tickRunning = false;
     bool m_suspended = false;
+    // The unwaited live read in flight: its transaction and its table.
+    std::optional<std::pair<uint16_t, MonitorTable>> m_liveRead;
 };
 
 } // namespace ondrix

@@ -23,7 +23,7 @@ bool entryKeyAccepted(int qtKey)
 QString netIdAfterFocusLost(const QString &text)
 {
     const double value = leadingNumber(text);
-    if (text.isEmpty() || value < 1 || value > 247)
+    if (text.isEmpty() || value < kMinNetId || value > kMaxNetId)
         return QStringLiteral("1");
     return text;
 }

@@ -12,6 +12,15 @@ namespace ondrix
 // other key is discarded (with a beep).
 bool entryKeyAccepted(int qtKey);
 
+// A Modbus net ID the tool accepts from the controller or sends to it:
+// 1..247 (the unit identifiers of Modbus slaves).
+inline constexpr int kMinNetId = 1;
+inline constexpr int kMaxNetId = 247;
+inline bool netIdInRange(int value)
+{
+    return value >= kMinNetId && value <= kMaxNetId;
+}
+
 // TxtNetID after it loses the focus: "1" when empty or outside 1..247,
 // otherwise unchanged.
 QString netIdAfterFocusLost(const QString &text);

@@ -49,6 +49,9 @@ struct StepResult {
     bool ok = false;                           // Stored / reply stored / connected / Call
     QString tag;                               // the channel's Tag when the wait ended
     int elapsedMs = 0;
+    // Modbus steps: the frame taken as the answer of this step's request;
+    // empty when none came.
+    QByteArray answer;
 };
 
 struct PlanStep;

@@ -118,6 +118,7 @@ void StepRunner::runStep()
     }
     const PlanStep &step = m_plan.steps[m_index];
     m_sent = false;
+    m_answer.clear();
     m_elapsed.start();
     emit stepStarted(m_index);
 
@@ -180,6 +181,11 @@ void StepRunner::sendStep()
 {
     const PlanStep &step = m_plan.steps[m_index];
     m_elapsed.start();
+    const uint16_t tid = m_modbus.nextTransactionId();
+    m_waits << connect(&m_modbus, &ModbusLink::requestEnded, this, [this, tid](const RequestEnd &end) {
+        if (end.tid == tid)
+            m_answer = end.answer;
+    });
     m_sent = m_modbus.send(step.request, step.kind, step.timeLimitMs, step.kind.has_value());
     if (!m_sent || !step.kind) {
         completeStep();
@@ -194,6 +200,15 @@ void StepRunner::sendStep()
 
 void StepRunner::onTimeout()
 {
+    if (m_index < int(m_plan.steps.size()) && m_plan.steps[m_index].action == StepAction::Command) {
+        // A reply that began within the limit still counts: take what has
+        // arrived without waiting for its quiet gap.
+        disconnectWaits();
+        const quint64 generation = m_generation;
+        m_command.takeReplyNow();
+        if (!m_running || generation != m_generation)
+            return; // a message box of the reply let a Disconnect run
+    }
     completeStep();
 }
 
@@ -241,9 +256,11 @@ void StepRunner::completeStep()
             m_modbus.release();
         }
         result.ok = result.outcome == WaitOutcome::Stored;
+        result.answer = m_answer;
         break;
     }
     m_sent = false;
+    m_answer.clear();
 
     Control control;
     if (step.decide) {

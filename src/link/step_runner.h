@@ -65,6 +65,7 @@ private:
     bool m_running = false;
     quint64 m_generation = 0;
     bool m_sent = false;
+    QByteArray m_answer;
     int m_index = 0;
     QTimer m_limit;
     QElapsedTimer m_elapsed;

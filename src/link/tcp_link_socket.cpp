@@ -5,6 +5,7 @@ namespace ondrix
 
 TcpLinkSocket::TcpLinkSocket(QObject *parent) : LinkSocket(parent)
 {
+    m_socket.setReadBufferSize(kReadBufferBytes);
     connect(&m_socket, &QTcpSocket::connected, this, [this] {
         m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         emit connected();
@@ -52,7 +53,7 @@ bool TcpLinkSocket::send(const QByteArray &bytes)
 
 QByteArray TcpLinkSocket::receive()
 {
-    return m_socket.readAll();
+    return m_socket.read(kReadBufferBytes);
 }
 
 } // namespace ondrix

@@ -4,6 +4,7 @@
 #include "sim/controller_register_map.h"
 #include "sim/request_block.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace ondrix
@@ -224,7 +225,23 @@ ModbusAnswer answerModbusRequest(SimulatedStation &station, const SimulatorFault
         result.response = answerer.exception(ModbusException::DeviceFailure);
         return result;
     }
-    return answerer.answer();
+    result = answerer.answer();
+    const bool registerRead = result.function == 3 || result.function == 4;
+    if (faults.shortAddress >= 0 && result.address == faults.shortAddress && registerRead &&
+        result.response.size() > kHeader + 3 && byteAt(result.response, 7) == result.function) {
+        // Two registers, with the byte count and length that fit them.
+        const int data = std::min(4, static_cast<int>(result.response.size()) - kHeader - 3);
+        result.response.truncate(kHeader + 3 + data);
+        result.response[8] = static_cast<char>(data);
+        result.response[4] = 0;
+        result.response[5] = static_cast<char>(3 + data);
+    }
+    if (faults.wrongTransaction && result.response.size() >= 2) {
+        const auto tid = static_cast<uint16_t>(wordAt(request, 0) + 1);
+        result.response[0] = static_cast<char>(tid >> 8);
+        result.response[1] = static_cast<char>(tid & 0xFF);
+    }
+    return result;
 }
 
 } // namespace ondrix

@@ -10,7 +10,21 @@ namespace ondrix
 namespace
 {
 constexpr int kSplitGapMs = 5;
+// Pieces of a command-channel reply follow each other closely, as the
+// pieces of one reply of a controller's TCP stack do.
+constexpr int kCommandSplitGapMs = 2;
+
+QByteArray chatterText(int size)
+{
+    const QByteArray line = QByteArrayLiteral("MCU log: CAN bus load 12%, partner live\r\n");
+    QByteArray text;
+    text.reserve(size);
+    while (text.size() < size)
+        text += line;
+    text.truncate(size);
+    return text;
 }
+} // namespace
 
 SimulatorConnection::SimulatorConnection(QTcpSocket *socket, Kind kind, const SimulatorFaults &faults,
                                          Handler handler, QObject *parent)
@@ -18,11 +32,16 @@ SimulatorConnection::SimulatorConnection(QTcpSocket *socket, Kind kind, const Si
 {
     m_socket->setParent(this);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket->setReadBufferSize(kReadBufferBytes);
     m_clock.start();
     m_pumpTimer.setSingleShot(true);
     connect(&m_pumpTimer, &QTimer::timeout, this, &SimulatorConnection::pump);
     connect(m_socket, &QTcpSocket::readyRead, this, &SimulatorConnection::readAvailable);
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &SimulatorConnection::onBytesWritten);
     connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    // A client gone while answers still wait for it (reset, broken pipe):
+    // nobody will take them.
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { abort(); });
     if (m_socket->state() != QAbstractSocket::ConnectedState)
         deleteLater();
 }
@@ -31,8 +50,30 @@ void SimulatorConnection::abort()
 {
     m_closing = true;
     m_outgoing.clear();
+    m_queuedBytes = 0;
+    m_pumpTimer.stop();
     m_socket->abort();
     deleteLater();
+}
+
+qint64 SimulatorConnection::unsentBytes() const
+{
+    return m_queuedBytes + m_socket->bytesToWrite();
+}
+
+bool SimulatorConnection::backlogged()
+{
+    if (unsentBytes() > kMaxUnsentBytes)
+        m_paused = true;
+    return m_paused;
+}
+
+void SimulatorConnection::onBytesWritten()
+{
+    if (!m_paused || m_closing || unsentBytes() > kMaxUnsentBytes / 2)
+        return;
+    m_paused = false;
+    readAvailable();
 }
 
 void SimulatorConnection::readAvailable()
@@ -49,19 +90,22 @@ void SimulatorConnection::readAvailable()
 
 void SimulatorConnection::readModbus()
 {
-    m_assembler.append(m_socket->readAll());
     QByteArray request;
-    while (!m_closing) {
+    while (!m_closing && !backlogged()) {
         const auto result = m_assembler.next(&request);
-        if (result == ModbusRequestAssembler::Result::NeedMore)
-            return;
+        if (result == ModbusRequestAssembler::Result::NeedMore) {
+            if (m_socket->bytesAvailable() == 0)
+                return;
+            m_assembler.append(m_socket->read(kReadBufferBytes));
+            continue;
+        }
         if (result == ModbusRequestAssembler::Result::Malformed) {
             // Without a usable length the stream cannot be resynchronised.
             abort();
             return;
         }
         ++m_requests;
-        schedule(m_handler(request), true);
+        schedule(m_handler(request), m_faults.splitBytes, kSplitGapMs);
         if (m_faults.dropAfter > 0 && m_requests >= m_faults.dropAfter)
             closeWhenSent();
     }
@@ -70,10 +114,24 @@ void SimulatorConnection::readModbus()
 // Each arrival is one command text (commands carry no terminator).
 void SimulatorConnection::readCommand()
 {
-    schedule(m_handler(m_socket->readAll()), false);
+    if (backlogged())
+        return;
+    const QByteArray reply = m_handler(m_socket->read(kReadBufferBytes));
+    schedule(reply, m_faults.commandSplitBytes, kCommandSplitGapMs);
+    if (!reply.isEmpty() && m_faults.chatterBytes > 0)
+        scheduleChatter();
 }
 
-void SimulatorConnection::schedule(const QByteArray &answer, bool split)
+void SimulatorConnection::scheduleChatter()
+{
+    const int size = m_faults.chatterBytes;
+    QTimer::singleShot(std::max(0, m_faults.delayMs) + kChatterDelayMs, this, [this, size] {
+        if (!m_closing && m_socket->state() == QAbstractSocket::ConnectedState)
+            m_socket->write(chatterText(size));
+    });
+}
+
+void SimulatorConnection::schedule(const QByteArray &answer, int pieceSize, int gapMs)
 {
     if (answer.isEmpty())
         return;
@@ -81,11 +139,12 @@ void SimulatorConnection::schedule(const QByteArray &answer, bool split)
     qint64 at = now + std::max(0, m_faults.delayMs);
     if (!m_outgoing.isEmpty())
         at = std::max(at, m_outgoing.last().notBefore);
-    const int pieceSize =
-        split && m_faults.splitBytes > 0 ? m_faults.splitBytes : static_cast<int>(answer.size());
+    if (pieceSize <= 0)
+        pieceSize = static_cast<int>(answer.size());
     for (qsizetype offset = 0; offset < answer.size(); offset += pieceSize) {
         m_outgoing.enqueue({answer.mid(offset, pieceSize), at});
-        at += kSplitGapMs;
+        m_queuedBytes += std::min<qsizetype>(pieceSize, answer.size() - offset);
+        at += gapMs;
     }
     pump();
 }
@@ -94,7 +153,9 @@ void SimulatorConnection::pump()
 {
     const qint64 now = m_clock.elapsed();
     while (!m_outgoing.isEmpty() && m_outgoing.head().notBefore <= now) {
-        m_socket->write(m_outgoing.dequeue().bytes);
+        const Piece piece = m_outgoing.dequeue();
+        m_queuedBytes -= piece.bytes.size();
+        m_socket->write(piece.bytes);
         m_socket->flush();
     }
     if (!m_outgoing.isEmpty()) {

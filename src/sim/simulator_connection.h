@@ -19,7 +19,13 @@ namespace ondrix
 // One accepted connection of the simulated controller: reads requests off
 // the socket, hands each to the handler and sends its answer, late, in
 // pieces or not at all as the faults say. Deletes itself when the socket
-// closes.
+// closes or fails, and with it everything it held.
+//
+// A client that sends requests and never reads its answers must not make the
+// simulator buffer answers without limit: once more than kMaxUnsentBytes of
+// answers wait to be sent, the connection stops reading requests (they stay
+// in the system's buffers and TCP holds the client back) until the client
+// has taken half of them.
 class SimulatorConnection : public QObject
 {
     Q_OBJECT
@@ -28,10 +34,21 @@ public:
     // Returns the answer to one request; an empty answer sends nothing.
     using Handler = std::function<QByteArray(const QByteArray &request)>;
 
+    static constexpr qint64 kMaxUnsentBytes = 256 * 1024;
+    // What the socket holds of a client's requests before TCP holds it back.
+    static constexpr qint64 kReadBufferBytes = 64 * 1024;
+    // Unsolicited text of the chatter fault follows each reply this late.
+    static constexpr int kChatterDelayMs = 100;
+
     SimulatorConnection(QTcpSocket *socket, Kind kind, const SimulatorFaults &faults, Handler handler,
                         QObject *parent);
 
     void abort();
+
+    // Answers queued or in the socket, not yet handed to the system.
+    qint64 unsentBytes() const;
+    // Reading is held back by the answers the client has not taken.
+    bool isReadingPaused() const { return m_paused; }
 
 private:
     struct Piece {
@@ -42,7 +59,10 @@ private:
     void readAvailable();
     void readModbus();
     void readCommand();
-    void schedule(const QByteArray &answer, bool split);
+    bool backlogged();
+    void onBytesWritten();
+    void schedule(const QByteArray &answer, int pieceSize, int gapMs);
+    void scheduleChatter();
     void pump();
     void closeWhenSent();
 
@@ -52,10 +72,12 @@ private:
     Handler m_handler;
     ModbusRequestAssembler m_assembler;
     QQueue<Piece> m_outgoing;
+    qint64 m_queuedBytes = 0;
     QTimer m_pumpTimer;
     QElapsedTimer m_clock;
     int m_requests = 0;
     bool m_closing = false;
+    bool m_paused = false;
 };
 
 } // namespace ondrix

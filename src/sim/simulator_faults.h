@@ -22,6 +22,11 @@ struct SimulatorFaults {
     // 0 and 10000 are the ends of the channel's range, beyond them it reads
     // over or under range. Every other input stays well inside its range.
     QMap<int, int16_t> pinnedInputs = {};
+    bool wrongTransaction = false; // answer with another transaction identifier than the request's
+    int shortAddress = -1;         // answer register reads that start at this address with two registers only
+    int commandSplitBytes = 0;     // send each command-channel reply in pieces of this many bytes (0: whole)
+    int chatterBytes = 0;          // send this many bytes of unsolicited text on the command channel a while
+                                   // after each reply (0: none)
 };
 
 } // namespace ondrix

@@ -26,7 +26,8 @@ QString simulatorUsage()
         "usage: ondrix40-sim [--station FILE] [--bind ADDRESS] [--modbus-port N] [--command-port N]\n"
         "                    [--name TEXT] [--fw-version N] [--net-id N] [--static]\n"
         "                    [--delay-ms N] [--split N] [--silent-address A] [--error-address A]\n"
-        "                    [--wrong-unit] [--refuse CMD] [--drop-after N] [--pin-input A=RAW]...\n"
+        "                    [--wrong-unit] [--wrong-tid] [--refuse CMD] [--drop-after N]\n"
+        "                    [--short-address A] [--split-command N] [--chatter N] [--pin-input A=RAW]...\n"
         "Without --station the built-in demo station is served. Ports default to 502 and 10000;\n"
         "0 picks a free port. Prints \"ready modbus=PORT command=PORT\" when both ports listen.\n"
         "Analog inputs move well inside their ranges. --pin-input holds the AI channel at\n"
@@ -50,6 +51,10 @@ bool parseSimulatorOptions(const QStringList &arguments, SimulatorOptions *optio
         }
         if (flag("--wrong-unit")) {
             result.faults.wrongUnit = true;
+            continue;
+        }
+        if (flag("--wrong-tid")) {
+            result.faults.wrongTransaction = true;
             continue;
         }
         if (i + 1 >= arguments.size()) {
@@ -96,6 +101,18 @@ bool parseSimulatorOptions(const QStringList &arguments, SimulatorOptions *optio
             if (!numberIn(1, 65535))
                 return false;
             result.faults.splitBytes = static_cast<int>(number);
+        } else if (flag("--split-command")) {
+            if (!numberIn(1, 65535))
+                return false;
+            result.faults.commandSplitBytes = static_cast<int>(number);
+        } else if (flag("--chatter")) {
+            if (!numberIn(1, 64 * 1024 * 1024))
+                return false;
+            result.faults.chatterBytes = static_cast<int>(number);
+        } else if (flag("--short-address")) {
+            if (!numberIn(0, 65535))
+                return false;
+            result.faults.shortAddress = static_cast<int>(number);
         } else if (flag("--silent-address") || flag("--error-address")) {
             if (!numberIn(0, 65535))
                 return false;

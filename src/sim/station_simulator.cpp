@@ -12,6 +12,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace ondrix
 {
 
@@ -83,6 +85,26 @@ void StationSimulator::stop()
         m_liveTimer->stop();
     for (SimulatorConnection *connection : findChildren<SimulatorConnection *>(Qt::FindDirectChildrenOnly))
         connection->abort();
+}
+
+int StationSimulator::connectionCount() const
+{
+    return int(findChildren<SimulatorConnection *>(Qt::FindDirectChildrenOnly).size());
+}
+
+int StationSimulator::pausedConnectionCount() const
+{
+    const auto connections = findChildren<SimulatorConnection *>(Qt::FindDirectChildrenOnly);
+    return int(std::count_if(connections.begin(), connections.end(),
+                             [](const SimulatorConnection *c) { return c->isReadingPaused(); }));
+}
+
+qint64 StationSimulator::unsentAnswerBytes() const
+{
+    qint64 total = 0;
+    for (const SimulatorConnection *c : findChildren<SimulatorConnection *>(Qt::FindDirectChildrenOnly))
+        total += c->unsentBytes();
+    return total;
 }
 
 bool StationSimulator::isListening() const

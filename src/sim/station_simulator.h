@@ -81,6 +81,13 @@ public:
     // Requests served since start, on all Modbus connections.
     int modbusRequestCount() const { return m_modbusRequests; }
 
+    // Open connections on both ports, how many of them hold back reading
+    // because their client does not take its answers, and the answer bytes
+    // they still keep.
+    int connectionCount() const;
+    int pausedConnectionCount() const;
+    qint64 unsentAnswerBytes() const;
+
 signals:
     // A Modbus request was handled (answered, refused or left silent).
     void modbusRequestHandled(quint8 function, quint16 address);

@@ -1,5 +1,6 @@
 #include "transfer/upload_planner.h"
 
+#include "link/response_reader.h"
 #include "model/catalog.h"
 #include "transfer/transfer_texts.h"
 
@@ -105,7 +106,13 @@ PlanStep UploadPlanner::slotStep(int slot, Reads reads, size_t index)
     PlanStep step = modbusStep(readRequest(4, read.start, read.count), read.start, kStepLimitMs);
     step.decide = [this, slot, reads, index](const StepResult &result, PlanControl &control) {
         if (result.ok) {
-            m_sink.report((*reads)[index].statusText, (*reads)[index].log);
+            const UploadRead &read = (*reads)[index];
+            m_sink.report(read.statusText, read.log);
+            // A per-channel block may come back with fewer registers than
+            // channels; it is stored, but the user must see it.
+            const int received = ResponseReader(result.answer).byteCount() / 2;
+            if (!result.answer.isEmpty() && received < read.count)
+                m_sink.report(uploadShortAnswerText(slot, received, read.count, read.start), true);
             if (index + 1 < reads->size())
                 control.insertNext({slotStep(slot, reads, index + 1)});
             else

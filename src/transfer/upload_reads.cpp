@@ -95,4 +95,13 @@ QString uploadSlotErrorText(int slot)
     return QStringLiteral("Read IOM%1 configuration Error!!!").arg(slot);
 }
 
+QString uploadShortAnswerText(int slot, int received, int asked, uint16_t start)
+{
+    return QStringLiteral("Read IOM %1 short answer: %2 of %3 registers (0x%4)")
+        .arg(slot)
+        .arg(received)
+        .arg(asked)
+        .arg(QString::number(start, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
+
 } // namespace ondrix

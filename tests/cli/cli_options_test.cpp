@@ -170,5 +170,22 @@ TEST(StderrReport, EachTextOnceInOrderAndBoxesWithTheirTitle)
     EXPECT_FALSE(prompter.openFile("Open", "*.ini|*.ini", "").has_value());
 }
 
+// Texts that carry controller bytes cannot drive the terminal: control
+// characters are printed as \xHH; the line breaks of our own texts stay.
+TEST(StderrReport, ControlCharactersArePrintedAsHex)
+{
+    QString printed;
+    QTextStream err(&printed);
+    StderrReportSink sink(err);
+    StderrPrompter prompter(err);
+    sink.showStatus(QStringLiteral("Name \x1b]0;owned\x07 read"));
+    sink.appendLog(QString::fromLatin1("tab\there\x7f\x9b", 10));
+    prompter.message(QStringLiteral("Error"), QStringLiteral("line one\nline two \x1b[31m"),
+                     PromptIcon::Critical);
+    EXPECT_EQ(printed, QStringLiteral("Name \\x1B]0;owned\\x07 read\n"
+                                      "tab\there\\x7F\\x9B\n"
+                                      "Error: line one\nline two \\x1B[31m\n"));
+}
+
 } // namespace
 } // namespace ondrix

@@ -103,6 +103,10 @@ TEST_F(ControllerConnectionTest, ConnectFailuresAndTheirTexts)
          "Fail to get controller name.", 200},
         {"net ID refused", "19!getnetid", "-1", "Fail to get Modbus Net ID.", "Fail to get Modbus Net ID.",
          200},
+        // 300 would go out as unit identifier 44.
+        {"net ID 300", "19!getnetid", "300", "Fail to get Modbus Net ID.", "Fail to get Modbus Net ID.", 200},
+        {"net ID 0", "19!getnetid", "0", "Fail to get Modbus Net ID.", "Fail to get Modbus Net ID.", 200},
+        {"net ID -5", "19!getnetid", "-5", "Fail to get Modbus Net ID.", "Fail to get Modbus Net ID.", 200},
         {"version refused", "19!getfwver", "-1", "Fail to get MCU firmware version.",
          "Fail to get MCU firmware version. Please update the MCU FW to v3.00 or later.", 300},
     };
@@ -138,6 +142,26 @@ TEST_F(ControllerConnectionTest, FirmwareTwoHundredConnectsWhateverTheName)
     EXPECT_TRUE(connectNow());
     EXPECT_EQ(rig.station.ConfigReal.Controller, "Other-1");
     EXPECT_EQ(rig.station.ConfigReal.ControllerSupported, kTrue);
+}
+
+// Each reply comes in two TCP segments ("Ond" + "rix-77", "3" + "00"): the
+// pieces are one reply, not two.
+TEST_F(ControllerConnectionTest, RepliesInPiecesAreJoined)
+{
+    rig.commandSocket.onSend = [this](const QByteArray &text) {
+        commands << QString::fromLatin1(text);
+        const QByteArray reply = replies.value(QString::fromLatin1(text)).toLatin1();
+        const qsizetype half = std::max<qsizetype>(1, reply.size() / 2);
+        QTimer::singleShot(0, &rig.commandSocket,
+                           [this, r = reply.left(half)] { rig.commandSocket.deliver(r); });
+        QTimer::singleShot(1, &rig.commandSocket,
+                           [this, r = reply.mid(half)] { rig.commandSocket.deliver(r); });
+    };
+    replies["19!getnetid"] = "12";
+    ASSERT_TRUE(connectNow());
+    EXPECT_EQ(rig.station.ConfigReal.Controller, "Ondrix-77");
+    EXPECT_EQ(rig.station.ConfigReal.NetID, 12);
+    EXPECT_EQ(rig.station.ConfigReal.ControllerFWVersion, 300);
 }
 
 TEST_F(ControllerConnectionTest, AVersionThatIsNoNumberShowsTheConversionFailure)
@@ -336,9 +360,10 @@ TEST_F(ControllerConnectionTest, ACommandSocketClosedUnderAWaitFailsThatStep)
     const struct {
         QString command;
         QString status;
+        int waitMs; // the step's limit, which it does not wait out
     } rows[] = {
-        {"19!controller", "Fail to get controller name."},
-        {"19!getfwver", "Fail to get MCU firmware version."},
+        {"19!controller", "Fail to get controller name.", ControllerConnection::kNameWaitMs},
+        {"19!getfwver", "Fail to get MCU firmware version.", ControllerConnection::kFwVersionWaitMs},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.command.toStdString());
@@ -355,7 +380,7 @@ TEST_F(ControllerConnectionTest, ACommandSocketClosedUnderAWaitFailsThatStep)
         QElapsedTimer clock;
         clock.start();
         EXPECT_FALSE(connectNow());
-        EXPECT_LT(clock.elapsed(), 150);
+        EXPECT_LT(clock.elapsed(), row.waitMs);
         EXPECT_EQ(rig.sink.statuses.last(), row.status);
         EXPECT_EQ(rig.prompter.records.size(), 1);
         EXPECT_FALSE(rig.modbusSocket.isConnected());
@@ -368,75 +393,165 @@ TEST_F(ControllerConnectionTest, ACommandSocketClosedUnderAWaitFailsThatStep)
 namespace
 {
 
+// A command channel on a fake socket with a trace; a delivered text is one
+// TCP segment.
+struct ChannelRig {
+    Station station;
+    ScriptedPrompter prompter;
+    FakeLinkSocket socket;
+    RecordingTrafficTrace trace;
+    CommandChannel channel{socket, station, prompter};
+
+    ChannelRig()
+    {
+        channel.setTrace(&trace);
+        socket.setConnected(true);
+    }
+    // Waits until the channel has taken a reply (its quiet gap has passed).
+    bool waitForReply(int boundMs = 1000)
+    {
+        QSignalSpy taken(&channel, &CommandChannel::replyTaken);
+        return taken.wait(boundMs);
+    }
+    QStringList notes() const
+    {
+        QStringList out;
+        for (const TraceRecord &r : trace.records)
+            if (!r.note.isEmpty())
+                out << r.note;
+        return out;
+    }
+};
+
 // The command channel's reply handler: what each awaited command stores,
 // and which replies leave the Tag so that the waiting side times out.
 TEST(CommandChannelReplies, StoreByTagAndLeaveRefusedRepliesToTheTimeOut)
 {
     const struct {
         const char *tag;
-        const char *reply;
+        QByteArray reply;
         const char *tagAfter;
         QString controller;
         int supported;
         int netId;
         int version;
-        bool box;
+        QString box;
     } rows[] = {
-        {"Controller", "Ondrix-77", "-1", "Ondrix-77", kTrue, 9, 250, false},
-        {"Controller", "Ondrix-77 ", "-1", "Ondrix-77 ", kFalse, 9, 250, false},
-        {"Controller", "-1", "Controller", "old", kTrue, 9, 250, false},
-        {"GetNetID", "12", "-1", "old", kTrue, 12, 250, false},
-        {"GetNetID", "-1", "GetNetID", "old", kTrue, 9, 250, false},
-        {"GetNetID", "net", "GetNetID", "old", kTrue, 9, 250, true},
-        {"GetFWVer", "199", "-1", "old", kFalse, 9, 199, false},
-        {"GetFWVer", "200", "-1", "old", kTrue, 9, 200, false},
-        {"GetFWVer", "40000", "GetFWVer", "old", kTrue, 9, 250, true},
-        {"SetNetID", "247", "-1", "old", kTrue, 247, 250, false},
-        {"SetNetID", "248", "SetNetID", "old", kTrue, 9, 250, false},
-        {"SetNetID", "0", "SetNetID", "old", kTrue, 9, 250, false},
-        {"SetNetID", "-1", "SetNetID", "old", kTrue, 9, 250, false},
+        {"Controller", "Ondrix-77", "-1", "Ondrix-77", kTrue, 9, 250, ""},
+        {"Controller", "Ondrix-77 ", "-1", "Ondrix-77 ", kFalse, 9, 250, ""},
+        {"Controller", "-1", "Controller", "old", kTrue, 9, 250, ""},
+        {"GetNetID", "12", "-1", "old", kTrue, 12, 250, ""},
+        {"GetNetID", "247", "-1", "old", kTrue, 247, 250, ""},
+        {"GetNetID", "-1", "GetNetID", "old", kTrue, 9, 250, ""},
+        // A unit identifier outside 1..247 is refused as by "Set".
+        {"GetNetID", "0", "GetNetID", "old", kTrue, 9, 250, ""},
+        {"GetNetID", "-5", "GetNetID", "old", kTrue, 9, 250, ""},
+        {"GetNetID", "248", "GetNetID", "old", kTrue, 9, 250, ""},
+        {"GetNetID", "300", "GetNetID", "old", kTrue, 9, 250, ""},
+        {"GetNetID", "net", "GetNetID", "old", kTrue, 9, 250, "Reply is not a number: \"net\""},
+        // Control characters of the controller reach no text raw.
+        {"GetNetID", QByteArray("\x1b[2J\0x\x9b", 7), "GetNetID", "old", kTrue, 9, 250,
+         "Reply is not a number: \"\\x1B[2J\\x00x\\x9B\""},
+        {"GetFWVer", "199", "-1", "old", kFalse, 9, 199, ""},
+        {"GetFWVer", "200", "-1", "old", kTrue, 9, 200, ""},
+        {"GetFWVer", "40000", "GetFWVer", "old", kTrue, 9, 250, "Overflow"},
+        {"SetNetID", "247", "-1", "old", kTrue, 247, 250, ""},
+        {"SetNetID", "248", "SetNetID", "old", kTrue, 9, 250, ""},
+        {"SetNetID", "0", "SetNetID", "old", kTrue, 9, 250, ""},
+        {"SetNetID", "-1", "SetNetID", "old", kTrue, 9, 250, ""},
     };
     for (const auto &row : rows) {
-        SCOPED_TRACE(std::string(row.tag) + " <- " + row.reply);
-        Station station;
-        ScriptedPrompter prompter;
-        FakeLinkSocket socket;
-        CommandChannel channel(socket, station, prompter);
-        NodeConfig &real = station.ConfigReal;
+        SCOPED_TRACE(std::string(row.tag) + " <- " + row.reply.toStdString());
+        ChannelRig rig;
+        NodeConfig &real = rig.station.ConfigReal;
         real.Controller = "old";
         real.ControllerSupported = kTrue;
         real.NetID = 9;
         real.ControllerFWVersion = 250;
-        socket.setTag(row.tag);
-        socket.deliver(row.reply);
-        EXPECT_EQ(socket.Tag(), row.tagAfter);
+        rig.socket.setTag(row.tag);
+        rig.socket.deliver(row.reply);
+        ASSERT_TRUE(rig.waitForReply());
+        EXPECT_EQ(rig.socket.Tag(), row.tagAfter);
         EXPECT_EQ(real.Controller, row.controller);
         EXPECT_EQ(real.ControllerSupported, row.supported);
         EXPECT_EQ(real.NetID, row.netId);
         EXPECT_EQ(real.ControllerFWVersion, row.version);
-        ASSERT_EQ(prompter.records.size(), row.box ? 1 : 0);
-        if (row.box) {
-            EXPECT_EQ(prompter.records[0].title, "Error");
+        EXPECT_EQ(rig.prompter.messageTexts(), row.box.isEmpty() ? QStringList{} : QStringList{row.box});
+        if (!row.box.isEmpty()) {
+            EXPECT_EQ(rig.prompter.records[0].title, "Error");
         }
     }
 }
 
-// A reply that arrives while no command waits stays in the socket and is
-// read together with the next arrival.
-TEST(CommandChannelReplies, ATextArrivingWhileIdleIsReadWithTheNextReply)
+// A reply that TCP delivers in pieces is one reply: the pieces are joined
+// until the channel has been quiet for the reply gap.
+TEST(CommandChannelReplies, AReplyInPiecesIsJoined)
 {
-    Station station;
-    ScriptedPrompter prompter;
-    FakeLinkSocket socket;
-    CommandChannel channel(socket, station, prompter);
-    socket.setTag("-1");
-    socket.deliver("Ondrix");
-    EXPECT_TRUE(station.ConfigReal.Controller.isEmpty());
-    socket.setTag("Controller");
-    socket.deliver("-77");
-    EXPECT_EQ(station.ConfigReal.Controller, "Ondrix-77");
-    EXPECT_EQ(station.ConfigReal.ControllerSupported, kTrue);
-    EXPECT_EQ(socket.Tag(), "-1");
+    ChannelRig rig;
+    rig.socket.setTag("Controller");
+    rig.socket.deliver("Ond");
+    rig.socket.deliver("rix-");
+    QTimer::singleShot(2, &rig.socket, [&] { rig.socket.deliver("77"); });
+    ASSERT_TRUE(rig.waitForReply());
+    EXPECT_EQ(rig.station.ConfigReal.Controller, "Ondrix-77");
+    EXPECT_EQ(rig.station.ConfigReal.ControllerSupported, kTrue);
+    EXPECT_EQ(rig.socket.Tag(), "-1");
+}
+
+// What arrives while no command waits is read and traced, and is not taken
+// for the next reply.
+TEST(CommandChannelReplies, ATextArrivingWhileIdleIsDiscardedAndTraced)
+{
+    ChannelRig rig;
+    rig.socket.setTag("-1");
+    rig.socket.deliver("MCU log: partner live\r\n");
+    EXPECT_TRUE(rig.station.ConfigReal.Controller.isEmpty());
+    ASSERT_EQ(rig.trace.records.size(), 1);
+    EXPECT_EQ(rig.trace.records[0].bytes, "MCU log: partner live\r\n");
+    EXPECT_EQ(rig.trace.records[0].note, "no command waits, discarded");
+    EXPECT_TRUE(rig.socket.receive().isEmpty());
+
+    ASSERT_TRUE(rig.channel.sendCommand("Controller", "19!controller"));
+    rig.socket.deliver("Ondrix-77");
+    ASSERT_TRUE(rig.waitForReply());
+    EXPECT_EQ(rig.station.ConfigReal.Controller, "Ondrix-77");
+    EXPECT_EQ(rig.socket.Tag(), "-1");
+}
+
+// A reply longer than any reply of the protocol is refused (the waiting side
+// times out) and only its first bytes are kept while it arrives.
+TEST(CommandChannelReplies, AReplyLongerThanAnyReplyIsRefused)
+{
+    ChannelRig rig;
+    rig.socket.setTag("Controller");
+    rig.socket.deliver(QByteArray(CommandChannel::kMaxReplyBytes - 4, 'A'));
+    for (int i = 0; i < 100; ++i)
+        rig.socket.deliver(QByteArray(10000, 'B'));
+    ASSERT_TRUE(rig.waitForReply());
+    EXPECT_EQ(rig.socket.Tag(), "Controller");
+    EXPECT_TRUE(rig.station.ConfigReal.Controller.isEmpty());
+    EXPECT_TRUE(rig.notes().contains(QStringLiteral("reply of 1000060 bytes refused: longer than any reply")))
+        << rig.notes().join('|').toStdString();
+
+    // A reply of the longest length the protocol allows is taken.
+    rig.socket.deliver(QByteArray(CommandChannel::kMaxReplyBytes, 'C'));
+    ASSERT_TRUE(rig.waitForReply());
+    EXPECT_EQ(rig.station.ConfigReal.Controller, QString(CommandChannel::kMaxReplyBytes, 'C'));
+    EXPECT_EQ(rig.socket.Tag(), "-1");
+}
+
+// The waiting side's limit takes a reply that began in time at once.
+TEST(CommandChannelReplies, AReplyCutByTheWaitLimitIsTakenAsItStands)
+{
+    ChannelRig rig;
+    rig.channel.setReplyGapMs(60000);
+    rig.socket.setTag("GetFWVer");
+    rig.socket.deliver("30");
+    EXPECT_TRUE(rig.channel.replyPending());
+    rig.channel.takeReplyNow();
+    EXPECT_FALSE(rig.channel.replyPending());
+    EXPECT_EQ(rig.station.ConfigReal.ControllerFWVersion, 30);
+    EXPECT_EQ(rig.socket.Tag(), "-1");
 }
 
 } // namespace

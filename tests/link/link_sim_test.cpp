@@ -191,6 +191,87 @@ TEST_F(LinkSimTest, ARefusedConnectionNeverTriesTheCommandChannel)
     EXPECT_FALSE(rig.modbusSocket.isConnected());
 }
 
+// A controller that sends each command-channel reply in pieces, and one
+// that reports a net ID no request can carry.
+TEST_F(LinkSimTest, CommandChannelRepliesInPiecesAndOutOfRangeNetIds)
+{
+    SimulatorFaults faults;
+    faults.commandSplitBytes = 3;
+    simulator->setFaults(faults);
+    simulator->setNetId(12);
+    ASSERT_TRUE(connectNow());
+    EXPECT_EQ(rig.station.ConfigReal.Controller, "Ondrix-77");
+    EXPECT_EQ(rig.station.ConfigReal.ControllerSupported, kTrue);
+    EXPECT_EQ(rig.station.ConfigReal.NetID, 12);
+    EXPECT_EQ(rig.station.ConfigReal.ControllerFWVersion, 300);
+    rig.connection.Disconnect();
+
+    for (const int netId : {0, 300}) {
+        SCOPED_TRACE(netId);
+        simulator->setNetId(netId);
+        EXPECT_FALSE(connectNow());
+        EXPECT_EQ(rig.sink.statuses.last(), "Fail to get Modbus Net ID.");
+    }
+}
+
+// A chatty controller: text that arrives while no command waits is read and
+// dropped, so it neither piles up nor becomes the next reply.
+TEST_F(LinkSimTest, ChatterOnAnIdleCommandChannelIsNotTheNextReply)
+{
+    SimulatorFaults faults;
+    faults.chatterBytes = 200000;
+    simulator->setFaults(faults);
+    rig.command.setTrace(&trace);
+    ASSERT_TRUE(connectNow());
+    qsizetype discarded = 0;
+    const auto countDiscarded = [&] {
+        discarded = 0;
+        for (const TraceRecord &r : std::as_const(trace.records))
+            if (r.note == QLatin1String("no command waits, discarded"))
+                discarded += r.bytes.size();
+        return discarded;
+    };
+    // The chatter after each of the three replies of the connect.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return countDiscarded() == 3 * faults.chatterBytes; }, 5000))
+        << discarded;
+    EXPECT_EQ(rig.commandSocket.tcp().bytesAvailable(), 0);
+
+    // The next name query of the supervision reads the name alone.
+    QSignalSpy ticked(&rig.supervisor, &LinkSupervisor::tickFinished);
+    rig.supervisor.tick();
+    ASSERT_TRUE(ticked.size() == 1 || ticked.wait(2000));
+    EXPECT_EQ(rig.station.ConfigReal.Controller, "Ondrix-77");
+    EXPECT_EQ(rig.station.ConfigReal.ControllerSupported, kTrue);
+    EXPECT_EQ(rig.command.tag(), "-1");
+}
+
+// A peer that sends much at once is read in bounded pieces.
+TEST_F(LinkSimTest, ASocketReadsAFloodInBoundedPieces)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    TcpLinkSocket socket;
+    socket.setRemote("127.0.0.1", server.serverPort());
+    QSignalSpy connected(&socket, &LinkSocket::connected);
+    socket.connectToRemote();
+    ASSERT_TRUE(connected.wait(3000));
+    ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(3000));
+    QTcpSocket *peer = server.nextPendingConnection();
+    ASSERT_NE(peer, nullptr);
+    const qint64 total = 4 * 1024 * 1024;
+    peer->write(QByteArray(total, 'x'));
+
+    qint64 received = 0;
+    qint64 largest = 0;
+    QObject::connect(&socket, &LinkSocket::dataArrived, [&] {
+        const qint64 n = socket.receive().size();
+        received += n;
+        largest = std::max(largest, n);
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received == total; }, 20000)) << received;
+    EXPECT_LE(largest, TcpLinkSocket::kReadBufferBytes);
+}
+
 struct BlockRow {
     const char *name;
     uint16_t address;

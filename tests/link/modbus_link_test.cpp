@@ -275,6 +275,69 @@ TEST_F(ModbusLinkTest, TheEchoOfAWriteLeavesTheKindOfTheRequestInFlight)
     EXPECT_EQ(rig.modbus.tag(), "-1");
 }
 
+// Every request ends once, with the outcome its waiting sender reads and
+// the frame taken as its answer.
+TEST_F(ModbusLinkTest, EveryRequestEndsOnceWithItsOutcome)
+{
+    const struct {
+        const char *name;
+        QByteArray reply; // empty: no answer
+        WaitOutcome outcome;
+    } rows[] = {
+        {"stored", answer("01 04 04 1001 0000"), WaitOutcome::Stored},
+        {"exception", answer("01 84 02"), WaitOutcome::ErrorResponse},
+        {"wrong unit", answer("02 04 04 1001 0000"), WaitOutcome::ErrorResponse},
+        {"short of its block", answer("01 04 02 1001"), WaitOutcome::NoResponse},
+        {"no answer", {}, WaitOutcome::NoResponse},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        answerWith([&](const QByteArray &) { return row.reply; });
+        QSignalSpy ended(&rig.modbus, &ModbusLink::requestEnded);
+        const uint16_t tid = rig.modbus.nextTransactionId();
+        EXPECT_EQ(rig.request(readRequest(4, 0x8000, 2), 0x8000, 100), row.outcome);
+        ASSERT_EQ(ended.size(), 1);
+        const auto end = ended[0][0].value<RequestEnd>();
+        EXPECT_EQ(end.tid, tid);
+        EXPECT_EQ(end.request, readRequest(4, 0x8000, 2));
+        EXPECT_EQ(end.kind, std::optional<int32_t>(0x8000));
+        EXPECT_EQ(end.outcome, row.outcome);
+        EXPECT_EQ(end.answer.mid(2), row.reply.mid(2));
+    }
+}
+
+// A write ends with the echo that carries its own transaction identifier;
+// an echo of the same write with another identifier is not its echo.
+TEST_F(ModbusLinkTest, AWriteEndsOnlyWithTheEchoOfItsOwnTransaction)
+{
+    QSignalSpy ended(&rig.modbus, &ModbusLink::requestEnded);
+    const uint16_t tid = rig.modbus.nextTransactionId();
+    ModbusSetDOValue(rig.modbus, 34, 255);
+    QByteArray echo = rig.modbusSocket.sent.last();
+    QByteArray other = echo;
+    other[1] = char(other[1] + 1);
+    rig.modbusSocket.deliver(other);
+    EXPECT_TRUE(ended.isEmpty());
+    ASSERT_EQ(trace.records.size(), 2);
+    EXPECT_EQ(trace.records[1].note, "no request in flight, dropped");
+
+    rig.modbusSocket.deliver(echo);
+    ASSERT_EQ(ended.size(), 1);
+    const auto end = ended[0][0].value<RequestEnd>();
+    EXPECT_EQ(end.tid, tid);
+    EXPECT_FALSE(end.kind.has_value());
+    EXPECT_EQ(end.outcome, WaitOutcome::Stored);
+    EXPECT_EQ(end.answer, echo);
+
+    // A refused write ends with its exception answer.
+    ModbusSetAOValue(rig.modbus, rig.prompter, 17, 4.66f, 50);
+    QByteArray refused = answer("01 86 04");
+    refused.replace(0, 2, rig.modbusSocket.sent.last().left(2));
+    rig.modbusSocket.deliver(refused);
+    ASSERT_EQ(ended.size(), 2);
+    EXPECT_EQ(ended[1][0].value<RequestEnd>().outcome, WaitOutcome::ErrorResponse);
+}
+
 TEST_F(ModbusLinkTest, ABusyLinkKeepsTimersFromSending)
 {
     rig.station.ConfigReal.ModuleExist[0] = kTrue;

@@ -125,6 +125,76 @@ TEST_F(MonitorPollerTest, TheCycleSendsOneReadPerTableAndBothStatusReads)
     EXPECT_EQ(rig.tables.table(MonitorTable::MCUSummary).cell(0, McuStatusColumn), "Slave MCU");
 }
 
+// Every read of the cycle says how it ended, so that a caller can tell
+// fresh tables from tables that show zeros or older values.
+TEST_F(MonitorPollerTest, EachReadOfTheCycleReportsHowItEnded)
+{
+    buildFullStation();
+    // By address: DI answered, DO refused, AI never answered, AO answered
+    // with a wrong byte count, PI answered, IOM status refused, MCU status
+    // answered.
+    rig.modbusSocket.onSend = [this](const QByteArray &request) {
+        const SentRead r = readOf(request);
+        QByteArray reply;
+        if (r.function == 2)
+            reply = bitAnswer(1, 2, QByteArray(32, '\0'));
+        else if (r.function == 1)
+            reply = answer("01 81 02");
+        else if (r.function == 3 && r.address == 0)
+            reply = registerAnswer(1, 3, {1, 2});
+        else if (r.function == 4 && r.address == 0x0080)
+            reply = registerAnswer(1, 4, std::vector<uint16_t>(256, 0));
+        else if (r.address == 0x0240)
+            reply = answer("01 84 04");
+        else if (r.address == 0x0200)
+            reply = registerAnswer(1, 4, std::vector<uint16_t>(9, 0));
+        else
+            return;
+        reply.replace(0, 2, request.left(2));
+        QTimer::singleShot(0, &rig.modbusSocket, [this, reply] { rig.modbusSocket.deliver(reply); });
+    };
+    using Ended = std::pair<MonitorTable, PollReadOutcome>;
+    const struct {
+        int state;
+        std::vector<Ended> ended;
+    } rows[] = {
+        {0, {{MonitorTable::DIMapping, PollReadOutcome::Answered}}},
+        {1, {{MonitorTable::DOMapping, PollReadOutcome::Refused}}},
+        {2, {{MonitorTable::AIMapping, PollReadOutcome::Unanswered}}},
+        {3, {{MonitorTable::AOMapping, PollReadOutcome::Unanswered}}},
+        {4, {{MonitorTable::PIMapping, PollReadOutcome::Answered}}},
+        {6,
+         {{MonitorTable::IOMSummary, PollReadOutcome::Refused},
+          {MonitorTable::MCUSummary, PollReadOutcome::Answered}}},
+    };
+    std::vector<Ended> ended;
+    QObject::connect(
+        &rig.poller, &MonitorPoller::readEnded,
+        [&](MonitorTable table, PollReadOutcome outcome) { ended.emplace_back(table, outcome); });
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.state);
+        ended.clear();
+        rig.poller.setPollState(int16_t(row.state));
+        tick();
+        // The live reads end after their tick (the unanswered one after its
+        // limit).
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended.size() >= row.ended.size(); },
+                                    MonitorPoller::kLiveReadLimitMs + 2000));
+        EXPECT_EQ(ended, row.ended);
+        EXPECT_FALSE(rig.poller.liveReadPending());
+    }
+
+    // A read that finds another request in flight is not sent.
+    ASSERT_TRUE(rig.modbus.send(readRequest(4, 0x8000, 2), 0x8000, 500, true));
+    ended.clear();
+    const auto sent = rig.modbusSocket.sent.size();
+    rig.poller.setPollState(5);
+    tick();
+    EXPECT_EQ(ended, (std::vector<Ended>{{MonitorTable::POMapping, PollReadOutcome::Skipped}}));
+    EXPECT_EQ(rig.modbusSocket.sent.size(), sent);
+    rig.modbus.release();
+}
+
 TEST_F(MonitorPollerTest, IntervalEntries)
 {
     const struct {

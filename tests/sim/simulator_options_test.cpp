@@ -61,7 +61,14 @@ TEST(SimulatorOptionsTest, ReadsEveryOption)
                        "--pin-input",
                        "112=10001",
                        "--pin-input",
-                       "0x21=-1"},
+                       "0x21=-1",
+                       "--wrong-tid",
+                       "--short-address",
+                       "0x8402",
+                       "--split-command",
+                       "2",
+                       "--chatter",
+                       "1000"},
                       &options, &error))
         << error.toStdString();
     EXPECT_EQ(options.stationFile, QStringLiteral("a.ini"));
@@ -80,6 +87,10 @@ TEST(SimulatorOptionsTest, ReadsEveryOption)
     EXPECT_EQ(options.faults.refuseCommand, QStringLiteral("getnetid"));
     EXPECT_EQ(options.faults.dropAfter, 4);
     EXPECT_EQ(options.faults.pinnedInputs, (QMap<int, int16_t>{{112, 10001}, {33, -1}}));
+    EXPECT_TRUE(options.faults.wrongTransaction);
+    EXPECT_EQ(options.faults.shortAddress, 0x8402);
+    EXPECT_EQ(options.faults.commandSplitBytes, 2);
+    EXPECT_EQ(options.faults.chatterBytes, 1000);
 }
 
 TEST(SimulatorOptionsTest, RejectsBadArguments)
@@ -99,6 +110,8 @@ TEST(SimulatorOptionsTest, RejectsBadArguments)
         {"--pin-input", "5"},
         {"--pin-input", "5=32768"},
         {"--pin-input", "=5"},
+        {"--split-command", "0"},
+        {"--chatter", "0"},
     };
     for (const QStringList &arguments : rows) {
         SimulatorOptions options;

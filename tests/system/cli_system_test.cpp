@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace ondrix::systest
 {
 namespace
@@ -175,6 +177,51 @@ TEST_F(CliSystemTest, PollShowsTheLiveValuesOfWrittenOutputs)
               QStringLiteral("Q-5121T"));
 }
 
+// Tables of reads that went unanswered would print zeros or older values:
+// the run names each failed read and exits with 3; the tables still print.
+TEST_F(CliSystemTest, PollExitsWithThreeWhenAReadOfACycleFails)
+{
+    const struct {
+        const char *name;
+        QStringList simOptions;
+        QString errLine; // the start of a line on stderr
+    } cases[] = {
+        {"PO read never answered",
+         {"--silent-address", "0x0100"},
+         "ondrix40-cli: the read of the PO Mapping table (function 3, address 256, 256 registers) went "
+         "unanswered (Response Timeout)"},
+        {"reads at address 0 refused",
+         {"--error-address", "0"},
+         "ondrix40-cli: the read of the DI Mapping table (function 2, address 0, 256 bits) was refused "
+         "(Receive Error Messages), 2 times"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        SimProcess sim(QStringList{"--station", exampleStation("demo_station.ini"), "--static"} +
+                       c.simOptions);
+        ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+        const CliRun run = runCli(withPorts(sim, {"poll", "--cycles", "2"}));
+        EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+        const QStringList lines = run.errLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const QString &l) {
+            return l.startsWith(c.errLine);
+        })) << run.err.toStdString();
+        EXPECT_TRUE(run.out.startsWith(QStringLiteral("DI Mapping\n"))) << run.out.toStdString();
+    }
+}
+
+// What the controller calls itself reaches the terminal without its
+// control characters.
+TEST_F(CliSystemTest, InfoPrintsControlCharactersOfTheNameAsHex)
+{
+    SimProcess sim({"--name", QStringLiteral("Ondrix\x1b[2J\x07"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const CliRun run = runCli(withPorts(sim, {"info"}));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_TRUE(run.out.startsWith(QStringLiteral("Controller: Ondrix\\x1B[2J\\x07\n")))
+        << run.out.toStdString();
+}
+
 TEST_F(CliSystemTest, ExportSummaryWritesTheSummaryFile)
 {
     SimProcess sim({"--station", exampleStation("small_station.ini"), "--static"});
@@ -243,6 +290,12 @@ TEST_F(CliSystemTest, OutputWriteOutcomes)
         {"register not answered",
          {"--silent-address", "49"},
          {"write-ao", "49", "12", "0x31"},
+         3,
+         "ondrix40-cli: no answer to the write within 500 ms"},
+        // Only the echo of this request confirms it.
+        {"coil echoed with another transaction identifier",
+         {"--wrong-tid"},
+         {"write-do", "161", "on"},
          3,
          "ondrix40-cli: no answer to the write within 500 ms"},
     };

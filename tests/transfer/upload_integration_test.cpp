@@ -199,6 +199,27 @@ TEST(UploadIntegration, FailedSlotIsClearedAloneAfterItsFullWait)
     }
 }
 
+// A block answered with fewer registers than channels is stored (the
+// channels beyond keep their values), and the status line says so.
+TEST(UploadIntegration, AShortAnswerIsStoredAndReported)
+{
+    TransferRig rig(exampleStation("demo_station.ini"));
+    SimulatorFaults faults;
+    faults.shortAddress = 0x8422; // slot 2's high scaling limits
+    rig.sim.setFaults(faults);
+    ASSERT_TRUE(rig.connect());
+    ASSERT_TRUE(runUpload(rig));
+    EXPECT_TRUE(rig.upload.result().ok());
+    const int channels = rig.station.ConfigReal.AIChannel[2] + rig.station.ConfigReal.AOChannel[2];
+    ASSERT_GT(channels, 2);
+    const QString text = QStringLiteral("Read IOM 2 short answer: 2 of %1 registers (0x8422)").arg(channels);
+    const qsizetype at = rig.sink.statuses.indexOf(text);
+    ASSERT_GE(at, 1) << rig.sink.statuses.join('\n').toStdString();
+    EXPECT_EQ(rig.sink.statuses[at - 1], QStringLiteral("Read IOM 2 high scaling limit OK!"));
+    EXPECT_TRUE(rig.sink.logs.contains(text));
+    EXPECT_EQ(rig.sink.statuses.filter(QStringLiteral("short answer")).size(), 1);
+}
+
 TEST(UploadIntegration, NodeBlockFailureClearsEverySlotAndWritesNoFinishedLine)
 {
     TransferRig rig(exampleStation("demo_station.ini"));
