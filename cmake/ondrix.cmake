@@ -6,6 +6,9 @@ if(ONDRIX_WERROR)
   list(APPEND ONDRIX_WARNINGS -Werror)
 endif()
 
+include(${CMAKE_CURRENT_LIST_DIR}/sanitizers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/precompiled_headers.cmake)
+
 # ondrix_add_library(NAME SOURCES ... LIBS ...)
 function(ondrix_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -13,6 +16,7 @@ function(ondrix_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${ONDRIX_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  ondrix_use_pch(${name} FALSE ${ARG_LIBS})
 endfunction()
 
 # ondrix_add_program(NAME SOURCES ... LIBS ...)
@@ -22,6 +26,7 @@ function(ondrix_add_program name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${ONDRIX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  ondrix_use_pch(${name} FALSE ${ARG_LIBS})
 endfunction()
 
 # ondrix_add_test(NAME SOURCES ... LIBS ... [ENVIRONMENT ...])
@@ -32,6 +37,7 @@ function(ondrix_add_test name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   target_compile_options(${name} PRIVATE ${ONDRIX_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock Qt6::Test)
+  ondrix_use_pch(${name} TRUE ${ARG_LIBS})
   target_compile_definitions(${name} PRIVATE
     ONDRIX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ONDRIX_BIN_DIR="${ONDRIX_BIN_DIR}")

@@ -2,6 +2,7 @@
 # Installs the Debian packages the build, the tests and the demo need, when missing.
 set -euo pipefail
 packages=(build-essential cmake ccache pkg-config qt6-base-dev qt6-charts-dev libgtest-dev libgmock-dev
+          clang libclang-rt-14-dev llvm-14
           libqt6opengl6-dev libmodbus-dev mbpoll xvfb xauth libgl1-mesa-dev fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do

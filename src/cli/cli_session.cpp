@@ -231,7 +231,11 @@ void CliSession::onUploadFinished(const UploadResult &result)
         return;
     }
     if (m_options.command == CliCommand::Upload || m_options.command == CliCommand::Set) {
-        if (result.nodeBlocksRead) {
+        // A partial station saved over the file would pass for a whole one.
+        if (!result.ok()) {
+            m_err << "ondrix40-cli: the Upload did not complete; " << m_options.file << " was not written\n";
+            m_err.flush();
+        } else {
             const FileWriteResult saved = SaveSettingsFile(m_station, 0, m_options.file);
             if (!saved) {
                 m_prompter.message(QStringLiteral("Error"),

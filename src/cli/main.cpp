@@ -3,9 +3,10 @@
 #include "cli/console_event_dispatcher.h"
 #include "cli/fields_command.h"
 #include "cli/terminal_progress.h"
+#include "settings/safe_file_writer.h"
+#include "settings/settings_file_check.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QTextStream>
 #include <QTimer>
 
@@ -35,12 +36,19 @@ int main(int argc, char **argv)
         printFields(out);
         return kExitSuccess;
     }
+    if (options.command == CliCommand::Upload || options.command == CliCommand::ExportSummary ||
+        (options.command == CliCommand::Set && !options.file.isEmpty())) {
+        // Known before connecting: the output could never be saved there.
+        if (const QString refusal = unsafeSaveTargetReason(options.file); !refusal.isEmpty()) {
+            err << "ondrix40-cli: " << refusal << '\n';
+            return kExitUsage;
+        }
+    }
     if (options.command == CliCommand::Download) {
-        // A settings file that cannot be read would load as an empty station
-        // and download nothing: refuse it before connecting.
-        const QFileInfo file(options.file);
-        if (!file.isFile() || !file.isReadable()) {
-            err << "ondrix40-cli: cannot read the settings file " << options.file << "\n\n" << cliUsageText();
+        // A file that cannot be read or is no settings file would load as an
+        // empty station and download nothing: refuse it before connecting.
+        if (const std::optional<QString> problem = settingsFileProblem(options.file)) {
+            err << "ondrix40-cli: " << *problem << "\n\n" << cliUsageText();
             return kExitUsage;
         }
     }

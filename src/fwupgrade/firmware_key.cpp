@@ -17,16 +17,24 @@ std::optional<FirmwareKey> FirmwareKey::load(const QString &path, QString *error
                 QStringLiteral("The firmware key file %1 is missing.").arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
-    // A key file is a few hundred bytes of text; anything much larger is not one.
-    constexpr qint64 kMaxFileSize = 64 * 1024;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) {
+    if (!file.open(QIODevice::ReadOnly)) {
         if (error)
             *error = QStringLiteral("The firmware key file %1 cannot be read.")
                          .arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
+    // The size is what the read gives, not what the file system reports: a
+    // device such as /dev/zero has the size 0 and never ends.
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (bytes.size() > kMaxFileBytes) {
+        if (error)
+            *error = QStringLiteral("The firmware key file %1 is larger than %2 KB: it is not a key file.")
+                         .arg(QDir::toNativeSeparators(path))
+                         .arg(kMaxFileBytes / 1024);
+        return std::nullopt;
+    }
     QString parseError;
-    auto key = parse(QString::fromUtf8(file.readAll()), &parseError);
+    auto key = parse(QString::fromUtf8(bytes), &parseError);
     if (!key && error)
         *error = QStringLiteral("The firmware key file %1 is not valid: %2")
                      .arg(QDir::toNativeSeparators(path), parseError);
@@ -38,7 +46,10 @@ std::optional<FirmwareKey> FirmwareKey::parse(const QString &text, QString *erro
     std::array<uint8_t, kSize> table{};
     int count = 0;
     static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
-    for (QString line : text.split(QLatin1Char('\n'))) {
+    // Key files come from every kind of editor: CR, LF and CR LF all end a
+    // line, so that a comment never runs on into the bytes.
+    static const QRegularExpression lineEnds(QStringLiteral("\\r\\n|\\r|\\n"));
+    for (QString line : text.split(lineEnds)) {
         const qsizetype hash = line.indexOf(QLatin1Char('#'));
         if (hash >= 0)
             line.truncate(hash);

@@ -19,14 +19,19 @@ class FirmwareKey
 public:
     static constexpr int kSize = 64;
     static constexpr const char *kFileName = "Ondrix-40_IO_FW_upgrade_tool.key";
+    // A key file is a few hundred bytes of text; anything much larger is not one.
+    static constexpr qint64 kMaxFileBytes = 64 * 1024;
 
     FirmwareKey() = default;
     explicit FirmwareKey(const std::array<uint8_t, kSize> &table) : m_table(table), m_valid(true) {}
 
-    // Reads a key file; on failure returns no key and sets `error`.
+    // Reads a key file; on failure returns no key and sets `error`. Reads at
+    // most kMaxFileBytes (and one more to tell a larger file), also from a
+    // device or a pipe.
     static std::optional<FirmwareKey> load(const QString &path, QString *error = nullptr);
     // Parses key file text: 64 hexadecimal byte values separated by blanks,
-    // commas or line breaks; "#" starts a comment that runs to the end of the line.
+    // commas or line breaks (CR, LF or CR LF); "#" starts a comment that runs
+    // to the end of the line.
     static std::optional<FirmwareKey> parse(const QString &text, QString *error = nullptr);
     // The key file beside the program.
     static QString defaultPath();

@@ -2,7 +2,7 @@
 
 #include "monitor/mapping_tables.h"
 
-#include <QSaveFile>
+#include "settings/safe_file_writer.h"
 
 namespace ondrix
 {
@@ -44,16 +44,9 @@ std::optional<QString> SaveSummaryFile(const QString &path, const MappingTables 
     const QByteArray bytes =
         summaryFileText(tables.table(MonitorTable::MCUSummary), tables.table(MonitorTable::IOMSummary))
             .toUtf8();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return QStringLiteral("Cannot create %1: %2").arg(path, file.errorString());
-    if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return QStringLiteral("Cannot write %1: %2").arg(path, reason);
-    }
-    if (!file.commit())
-        return QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    const FileWriteResult result = writeFileSafely(path, bytes);
+    if (!result)
+        return result.errorText;
     return std::nullopt;
 }
 

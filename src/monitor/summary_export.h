@@ -21,9 +21,9 @@ inline constexpr const char *kSummaryFileFilter = "*.txt|*.txt";
 // CR LF.
 QString summaryFileText(const TableData &mcuSummary, const TableData &iomSummary);
 
-// Writes the summary file to path through a temporary file renamed into
-// place, so a failure leaves any earlier file whole. Returns the failure's
-// description, empty on success.
+// Writes the summary file to path through writeFileSafely, so a failure
+// leaves any earlier file whole. Returns the failure's description, empty on
+// success.
 std::optional<QString> SaveSummaryFile(const QString &path, const MappingTables &tables);
 
 // The "Save" button: asks for the file (preset "Summary.txt") and writes it.

@@ -1,14 +1,19 @@
 #include "settings/ini_file.h"
 
+#include "settings/safe_file_writer.h"
+
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace ondrix
 {
 
 IniDocument readIniDocument(const QString &path)
 {
+    // A FIFO would block the program and a device never ends: only regular
+    // files are read.
+    if (!QFileInfo(path).isFile())
+        return IniDocument();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return IniDocument();
@@ -17,18 +22,7 @@ IniDocument readIniDocument(const QString &path)
 
 FileWriteResult writeIniDocument(const IniDocument &doc, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, file.errorString()};
-    const QByteArray bytes = doc.toBytes();
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return {false, error};
-    }
-    if (!file.commit())
-        return {false, file.errorString()};
-    return {true, {}};
+    return writeFileSafely(path, doc.toBytes());
 }
 
 QString IniFile::read(const QString &section, const QString &key) const
@@ -39,6 +33,8 @@ QString IniFile::read(const QString &section, const QString &key) const
 FileWriteResult IniFile::write(const QString &section, const QString &key, const QString &value)
 {
     IniDocument doc;
+    if (const QString refusal = unsafeSaveTargetReason(m_path); !refusal.isEmpty())
+        return {false, refusal};
     const QFileInfo info(m_path);
     if (info.exists()) {
         // Never replace a file whose keys could not all be read.

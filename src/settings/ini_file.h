@@ -12,12 +12,12 @@ namespace ondrix
 // tens of kilobytes, and no input may exhaust the memory.
 inline constexpr qint64 kMaxIniFileBytes = 4 * 1024 * 1024;
 
-// Reads the file at path; a missing or unreadable file reads as an empty
-// document.
+// Reads the file at path; a missing or unreadable file, or one that is not a
+// regular file (a FIFO, a device), reads as an empty document.
 IniDocument readIniDocument(const QString &path);
 
-// Writes the whole document to a temporary file beside path and renames it
-// over path, so that a failure at any point leaves the old file untouched.
+// Replaces the file at path with the document through writeFileSafely: a
+// failure at any point leaves the old file untouched.
 FileWriteResult writeIniDocument(const IniDocument &doc, const QString &path);
 
 // The INI component of the tool: a path, and reads and writes of single keys.

@@ -1,6 +1,6 @@
 #include "shell/event_log_file.h"
 
-#include <QSaveFile>
+#include "settings/safe_file_writer.h"
 
 namespace ondrix
 {
@@ -31,17 +31,9 @@ QByteArray eventLogFileContents(const QStringList &rows)
 
 std::optional<QString> writeEventLogFile(const QString &path, const QStringList &rows)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    const QByteArray bytes = eventLogFileContents(rows);
-    if (file.write(bytes) != bytes.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return file.errorString();
+    const FileWriteResult result = writeFileSafely(path, eventLogFileContents(rows));
+    if (!result)
+        return result.errorText;
     return std::nullopt;
 }
 

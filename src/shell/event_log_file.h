@@ -14,9 +14,10 @@ namespace ondrix
 // trailing blanks, each line ending in CR LF. An empty log gives no bytes.
 QByteArray eventLogFileContents(const QStringList &rows);
 
-// Replaces the file at path with the rows; the old file stays untouched when
-// the new one cannot be written completely. Returns the failure's
-// description, or nothing on success.
+// Replaces the file at path with the rows through writeFileSafely: the old
+// file stays untouched when the new one cannot be written completely, and
+// nothing but a regular file is replaced. Returns the failure's description,
+// or nothing on success.
 std::optional<QString> writeEventLogFile(const QString &path, const QStringList &rows);
 
 // Removes leading and trailing blanks (spaces only, as the log rows carry

@@ -7,6 +7,7 @@
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include "support/scripted_prompter.h"
 #pragma GCC diagnostic pop
+#include "support/file_faults.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,6 +130,34 @@ TEST_F(SummaryExportTest, UnwritablePathIsReportedAndLeavesNoFile)
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken"));
     EXPECT_TRUE(SaveSummaryFile(dir.filePath("taken"), tables).has_value());
     EXPECT_TRUE(QFileInfo(dir.filePath("taken")).isDir());
+}
+
+// A write that fails part-way (as on a full disk) and a FIFO in the way both
+// leave what was there and say why.
+TEST_F(SummaryExportTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
+{
+    buildExample();
+    const QString path = dir.filePath("Summary.txt");
+    const QByteArray old = "old summary\r\n";
+    ASSERT_TRUE(test::putFileBytes(path, old));
+    std::optional<QString> failure;
+    {
+        test::FileSizeLimit limit(8);
+        ASSERT_TRUE(limit.active());
+        failure = SaveSummaryFile(path, tables);
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(*failure, QStringLiteral("Cannot write %1: File too large").arg(path));
+    EXPECT_EQ(readAll(path), old);
+
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    failure = SaveSummaryFile(fifo, tables);
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_TRUE(failure->contains(QStringLiteral("it is a FIFO, not a regular file")))
+        << failure->toStdString();
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_EQ(test::folderEntries(dir.path()), (QStringList{"Summary.txt", "fifo"}));
 }
 
 TEST_F(SummaryExportTest, SaveButtonThroughThePrompter)

@@ -6,6 +6,7 @@
 #include "settings/settings_file.h"
 
 #include "qstring_printer.h"
+#include "support/file_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,28 @@ TEST(SettingsFile, FailedSaveReportsAndKeepsTheOldFile)
     }
     EXPECT_TRUE(QFileInfo(dir.path()).isDir());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing"))));
+}
+
+// The window's Save and the command line's upload both save here: a write
+// that fails part-way (as on a full disk) leaves the old file byte for byte.
+TEST(SettingsFile, AFailedWriteKeepsTheOldFileByteForByte)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("Ondrix-40_MCU.ini"));
+    const Station station = exampleStations().back().station;
+    ASSERT_TRUE(SaveSettingsFile(exampleStations().front().station, 0, path).ok);
+    const QByteArray old = contentsOf(path);
+    FileWriteResult result;
+    {
+        FileSizeLimit limit(100);
+        ASSERT_TRUE(limit.active());
+        result = SaveSettingsFile(station, 0, path);
+    }
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.errorText, QStringLiteral("Cannot write %1: File too large").arg(path));
+    EXPECT_EQ(contentsOf(path), old);
+    EXPECT_EQ(folderEntries(dir.path()), QStringList{QStringLiteral("Ondrix-40_MCU.ini")});
 }
 
 TEST(SettingsFile, SaveReplacesTheWholeFileAndLeavesNoTemporaryFiles)

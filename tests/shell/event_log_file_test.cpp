@@ -1,5 +1,7 @@
 #include "shell/event_log_file.h"
 
+#include "support/file_faults.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -73,4 +75,32 @@ TEST(EventLogFile, AnUnwritableFolderGivesTheDescription)
     ASSERT_TRUE(error.has_value());
     EXPECT_FALSE(error->isEmpty());
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A write that fails part-way (as on a full disk) and a FIFO in the way both
+// leave what was there and say why.
+TEST(EventLogFile, AFailedSaveKeepsTheOldFileAndSaysWhy)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("EventLog.txt"));
+    const QByteArray old = "\"0001\",\"old\"\r\n";
+    ASSERT_TRUE(test::putFileBytes(path, old));
+    std::optional<QString> error;
+    {
+        test::FileSizeLimit limit(64);
+        ASSERT_TRUE(limit.active());
+        error = writeEventLogFile(path, QStringList(20, QStringLiteral("a row of the log")));
+    }
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(*error, QStringLiteral("Cannot write %1: File too large").arg(path));
+    EXPECT_EQ(readAll(path), old);
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    error = writeEventLogFile(fifo, {QStringLiteral("a")});
+    ASSERT_TRUE(error.has_value());
+    EXPECT_TRUE(error->contains(QStringLiteral("it is a FIFO, not a regular file"))) << error->toStdString();
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_EQ(test::folderEntries(dir.path()), (QStringList{"EventLog.txt", "fifo"}));
 }

@@ -3,6 +3,7 @@
 #include "settings/settings_file.h"
 #include "shell/settings_commands.h"
 #include "shell/window_caption.h"
+#include "support/file_faults.h"
 #include "window_fixture.h"
 
 #include <QFile>
@@ -178,4 +179,33 @@ TEST_F(SettingsCommandsTest, PlainSaveThatFailsSaysSo)
     action("mnuSaveSetting")->trigger();
     ASSERT_EQ(prompter.messageTexts().size(), 1);
     EXPECT_TRUE(prompter.messageTexts()[0].startsWith("Save file error: "));
+}
+
+// Save over a file that cannot take the new one (a write that fails as on a
+// full disk, a link to a FIFO): the error box says why, nothing is replaced.
+TEST_F(SettingsCommandsTest, SaveThatCannotReplaceTheFileKeepsItAndSaysWhy)
+{
+    const QString path = commands->settingsFilePath();
+    const QByteArray old = "[Config0]\r\nController=old\r\n";
+    ASSERT_TRUE(putFileBytes(path, old));
+    window->station().ConfigReal.Controller = QStringLiteral("Ondrix-77");
+    {
+        FileSizeLimit limit(16);
+        ASSERT_TRUE(limit.active());
+        action("mnuSaveSetting")->trigger();
+    }
+    ASSERT_EQ(prompter.messageTexts().size(), 1);
+    EXPECT_EQ(prompter.messageTexts()[0], "Save file error: Cannot write " + path + ": File too large");
+    EXPECT_EQ(fileBytes(path), old);
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(fifo, dir.filePath(QStringLiteral("link.ini"))));
+    commands->setSettingsFilePath(dir.filePath(QStringLiteral("link.ini")));
+    action("mnuSaveSetting")->trigger();
+    ASSERT_EQ(prompter.messageTexts().size(), 2);
+    EXPECT_TRUE(prompter.messageTexts()[1].contains("it is a FIFO, not a regular file"))
+        << prompter.messageTexts()[1].toStdString();
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("link.ini"))).isSymLink());
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
 }

@@ -143,7 +143,8 @@ TEST(ModbusRequestFuzzTest, RandomWellFramedRequestsGetAnAnswerOrSilence)
         for (char &b : pdu)
             b = static_cast<char>(generator.bounded(256));
         pdu[1] = static_cast<char>(functions[generator.bounded(static_cast<quint32>(std::size(functions)))]);
-        if (generator.bounded(2) == 0) // often a plausible address
+        // Often a plausible address; a PDU of unit and function alone has none.
+        if (generator.bounded(2) == 0 && pdu.size() > 2)
             pdu[2] = static_cast<char>(QByteArray::fromHex("0001028082841420").at(generator.bounded(8)));
         QByteArray request =
             hex("0000 0000") + QByteArray(1, '\0') + QByteArray(1, static_cast<char>(size)) + pdu;

@@ -1,6 +1,8 @@
 // ondrix40-cli against the simulator program, both run as a user would.
 #include "programs.h"
 
+#include "support/file_faults.h"
+
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -392,22 +394,109 @@ TEST_F(CliSystemTest, LostConnectionExitsWithTwo)
     }
 }
 
-// A failed step is reported but the transfer runs to its end: the file is
-// still written, the exit code tells.
-TEST_F(CliSystemTest, FailedTransferStepExitsWithThree)
+// A failed step is reported and the transfer runs to its end, but a partial
+// station is not saved: the file that was there stays, the exit code tells.
+TEST_F(CliSystemTest, FailedTransferStepExitsWithThreeAndWritesNoFile)
 {
     SimProcess sim(
         {"--station", exampleStation("demo_station.ini"), "--static", "--silent-address", "0x8412"});
     ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const QByteArray old = "[Config0]\r\nController=earlier\r\n";
+    ASSERT_TRUE(test::putFileBytes(path("partial.ini"), old));
     const CliRun upload = runCli(withPorts(sim, {"upload", "-o", path("partial.ini")}));
     EXPECT_EQ(upload.exitCode, 3) << upload.err.toStdString();
     const QStringList lines = upload.errLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Read IOM2 configuration Error!!!")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Message: Response Timeout")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Upload data from Ondrix-40 finished.")));
-    const IniSections partial = readIni(path("partial.ini"));
-    EXPECT_FALSE(partial.contains(QStringLiteral("Node0_Slot2")));
-    EXPECT_TRUE(partial.contains(QStringLiteral("Node0_Slot7")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("ondrix40-cli: the Upload did not complete; %1 was not written")
+                                   .arg(path("partial.ini"))))
+        << upload.err.toStdString();
+    EXPECT_EQ(test::fileBytes(path("partial.ini")), old);
+
+    const CliRun fresh = runCli(withPorts(sim, {"upload", "-o", path("fresh.ini")}));
+    EXPECT_EQ(fresh.exitCode, 3);
+    EXPECT_FALSE(QFile::exists(path("fresh.ini")));
+}
+
+struct SaveFailureCase {
+    const char *name;
+    QStringList command; // OUT: the file in the test's folder
+};
+
+// A save that fails part-way (the file size limit fails writes as a full disk
+// does) leaves the old file byte for byte and ends with 3 and the reason.
+TEST_F(CliSystemTest, FailedSaveKeepsTheOldFileAndExitsWithThree)
+{
+    SimProcess sim({"--station", exampleStation("demo_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const SaveFailureCase cases[] = {
+        {"upload", {"upload", "-o", "OUT"}},
+        {"summary", {"export-summary", "OUT"}},
+    };
+    const QByteArray old = "old contents\r\n";
+    for (const SaveFailureCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(test::putFileBytes(path("out"), old));
+        QStringList command = c.command;
+        command.replaceInStrings(QStringLiteral("OUT"), path("out"));
+        const CliRun run =
+            runCli(withPorts(sim, command), 60000, [] { test::FileSizeLimit::applyInChild(64); });
+        EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(
+            QStringLiteral("Save file error: Cannot write %1: File too large").arg(path("out"))))
+            << run.err.toStdString();
+        EXPECT_EQ(test::fileBytes(path("out")), old);
+        EXPECT_EQ(test::folderEntries(dir.path()), QStringList{QStringLiteral("out")});
+    }
+}
+
+struct RefusedFileCase {
+    const char *name;
+    QByteArray bytes;    // written to the file, unless a FIFO
+    QStringList command; // FILE: the file
+    const char *message;
+};
+
+// Files that cannot be a settings file, and outputs that are no regular
+// files, are refused before connecting (no simulator runs: a connection
+// attempt would end with 2), naming the file.
+TEST_F(CliSystemTest, FilesThatCannotServeAreRefusedBeforeConnecting)
+{
+    QByteArray binary(2000, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 97 + 3) & 0xFF);
+    const QByteArray utf16 =
+        QByteArray::fromHex("fffe5b0043006f006e006600690067003000") + QByteArray(20, '\0');
+    const RefusedFileCase cases[] = {
+        {"empty file", "", {"download", "FILE"}, "is not a settings file"},
+        {"all zeros", QByteArray(4096, '\0'), {"download", "FILE"}, "is not a settings file"},
+        {"binary", binary, {"download", "FILE"}, "is not a settings file"},
+        {"UTF-16", utf16, {"download", "FILE"}, "is not a settings file"},
+        {"FIFO as the upload's output", {}, {"upload", "-o", "FILE"}, "it is a FIFO, not a regular file"},
+        {"FIFO as the summary", {}, {"export-summary", "FILE"}, "it is a FIFO, not a regular file"},
+    };
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    const QString port = QString::number(probe.serverPort());
+    probe.close();
+    for (const RefusedFileCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = path("file");
+        QFile::remove(file);
+        if (c.command.first() == QLatin1String("download"))
+            ASSERT_TRUE(test::putFileBytes(file, c.bytes));
+        else
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        QStringList command = c.command;
+        command.replaceInStrings(QStringLiteral("FILE"), file);
+        const CliRun run = runCli(QStringList{"--modbus-port", port, "--command-port", port} + command);
+        EXPECT_EQ(run.exitCode, 1) << run.err.toStdString();
+        const QString first = run.errLines().value(0);
+        EXPECT_TRUE(first.startsWith(QStringLiteral("ondrix40-cli: "))) << first.toStdString();
+        EXPECT_TRUE(first.contains(file)) << first.toStdString();
+        EXPECT_TRUE(first.contains(QLatin1String(c.message))) << first.toStdString();
+    }
 }
 
 TEST_F(CliSystemTest, RefusedDownloadSlotExitsWithThreeAfterTheOtherSlots)

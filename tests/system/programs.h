@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace ondrix::systest
 {
 
@@ -27,10 +29,14 @@ struct CliRun {
     QStringList errLines() const { return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
 
-// Runs ondrix40-cli to its end (bounded).
-inline CliRun runCli(const QStringList &arguments, int limitMs = 60000)
+// Runs ondrix40-cli to its end (bounded). childSetup, when given, runs in the
+// child process before the program starts (limits for fault tests).
+inline CliRun runCli(const QStringList &arguments, int limitMs = 60000,
+                     const std::function<void()> &childSetup = {})
 {
     QProcess process;
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
     process.start(kCliProgram, arguments);
     CliRun run;
     if (!process.waitForStarted(5000))

@@ -1,0 +1,32 @@
+// What a controller answers on the command channel: a sequence of arrivals,
+// each under the command the Tag names (or none).
+//
+// Input: records of [command byte][length byte][that many reply bytes].
+#include "fuzz/null_prompter.h"
+#include "link/command_channel.h"
+#include "link/fake_link_socket.h"
+
+#include <cstdint>
+
+using namespace ondrix;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const char *const kTags[] = {CommandTag::Controller, CommandTag::GetNetID, CommandTag::GetFWVer,
+                                        CommandTag::SetNetID, CommandTag::Idle};
+    Station station;
+    fuzz::NullPrompter prompter;
+    FakeLinkSocket socket;
+    socket.setConnected(true);
+    CommandChannel channel(socket, station, prompter);
+    size_t at = 0;
+    while (at + 2 <= size) {
+        const char *tag = kTags[data[at] % std::size(kTags)];
+        const size_t length = std::min<size_t>(data[at + 1], size - at - 2);
+        at += 2;
+        channel.setTag(QString::fromLatin1(tag));
+        socket.deliver(QByteArray(reinterpret_cast<const char *>(data + at), qsizetype(length)));
+        at += length;
+    }
+    return 0;
+}
