@@ -38,7 +38,7 @@ public:
     // What the socket holds of a client's requests before TCP holds it back.
     static constexpr qint64 kReadBufferBytes = 64 * 1024;
     // Unsolicited text of the chatter fault follows each reply this late.
-    static constexpr int kChatterDelayMs = 100;
+    static constexpr int kChatterDelayMs = 250;
 
     SimulatorConnection(QTcpSocket *socket, Kind kind, const SimulatorFaults &faults, Handler handler,
                         QObject *parent);

@@ -218,28 +218,30 @@ TEST_F(LinkSimTest, CommandChannelRepliesInPiecesAndOutOfRangeNetIds)
 // dropped, so it neither piles up nor becomes the next reply.
 TEST_F(LinkSimTest, ChatterOnAnIdleCommandChannelIsNotTheNextReply)
 {
+    ASSERT_TRUE(connectNow());
     SimulatorFaults faults;
     faults.chatterBytes = 200000;
     simulator->setFaults(faults);
     rig.command.setTrace(&trace);
-    ASSERT_TRUE(connectNow());
-    qsizetype discarded = 0;
-    const auto countDiscarded = [&] {
-        discarded = 0;
+    const auto discarded = [&] {
+        qsizetype bytes = 0;
         for (const TraceRecord &r : std::as_const(trace.records))
             if (r.note == QLatin1String("no command waits, discarded"))
-                discarded += r.bytes.size();
-        return discarded;
+                bytes += r.bytes.size();
+        return bytes;
     };
-    // The chatter after each of the three replies of the connect.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return countDiscarded() == 3 * faults.chatterBytes; }, 5000))
-        << discarded;
+    const auto superviseOnce = [&] {
+        QSignalSpy ticked(&rig.supervisor, &LinkSupervisor::tickFinished);
+        rig.supervisor.tick();
+        return ticked.size() == 1 || ticked.wait(2000);
+    };
+    // The name query's reply, then the chatter that follows it.
+    ASSERT_TRUE(superviseOnce());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return discarded() == faults.chatterBytes; }, 5000)) << discarded();
     EXPECT_EQ(rig.commandSocket.tcp().bytesAvailable(), 0);
 
-    // The next name query of the supervision reads the name alone.
-    QSignalSpy ticked(&rig.supervisor, &LinkSupervisor::tickFinished);
-    rig.supervisor.tick();
-    ASSERT_TRUE(ticked.size() == 1 || ticked.wait(2000));
+    // The next name query reads the name alone.
+    ASSERT_TRUE(superviseOnce());
     EXPECT_EQ(rig.station.ConfigReal.Controller, "Ondrix-77");
     EXPECT_EQ(rig.station.ConfigReal.ControllerSupported, kTrue);
     EXPECT_EQ(rig.command.tag(), "-1");
