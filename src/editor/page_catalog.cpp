@@ -1,7 +1,9 @@
 #include "editor/page_catalog.h"
 
 #include "editor/ai_page_model.h"
+#include "editor/ao_page_model.h"
 #include "editor/common_iom_page_model.h"
+#include "editor/tc_rtd_page_model.h"
 
 namespace ondrix
 {
@@ -16,6 +18,8 @@ template <typename Model> std::unique_ptr<PageModel> make(PageModel::Services se
 
 constexpr PageEntry kPages[] = {
     {ConfigPage::AI, &make<AiPageModel>},
+    {ConfigPage::AO, &make<AoPageModel>},
+    {ConfigPage::TcRtd, &make<TcRtdPageModel>},
     {ConfigPage::CommonIom, &make<CommonIomPageModel>},
 };
 

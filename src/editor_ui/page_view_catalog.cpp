@@ -1,9 +1,13 @@
 #include "editor_ui/page_view_catalog.h"
 
 #include "editor/ai_page_model.h"
+#include "editor/ao_page_model.h"
 #include "editor/common_iom_page_model.h"
+#include "editor/tc_rtd_page_model.h"
 #include "editor_ui/ai_page_view.h"
+#include "editor_ui/ao_page_view.h"
 #include "editor_ui/common_iom_page_view.h"
+#include "editor_ui/tc_rtd_page_view.h"
 
 namespace ondrix
 {
@@ -19,6 +23,8 @@ template <typename View, typename Model> PageView *make(PageModel &model, Prompt
 
 constexpr PageViewEntry kViews[] = {
     {ConfigPage::AI, &make<AiPageView, AiPageModel>},
+    {ConfigPage::AO, &make<AoPageView, AoPageModel>},
+    {ConfigPage::TcRtd, &make<TcRtdPageView, TcRtdPageModel>},
     {ConfigPage::CommonIom, &make<CommonIomPageView, CommonIomPageModel>},
 };
 

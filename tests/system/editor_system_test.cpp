@@ -191,6 +191,66 @@ TEST_F(EditorSystemTest, ARefusedValueExitsWithOneAndSendsNothing)
     }
 }
 
+TEST_F(EditorSystemTest, ASensorRangeIsSentWithItsRescaledLimitsAndReadBack)
+{
+    SimProcess sim({"--station", exampleStation("demo_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    // Slot 1 is an 8-channel Q-5350, every channel J-type (code 14).
+    const CliRun set = cli(sim, {"set", "1.range[1]=K-type (-270.0 ~ +1372.0 C)"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const QList<CommandWrite> writes = commandWrites(path("trace.txt"));
+    const QList<CommandWrite> ranges = writesOf(writes, 64, 1);
+    ASSERT_EQ(ranges.size(), 1);
+    ASSERT_EQ(ranges[0].registers.size(), 2 + 8);
+    EXPECT_EQ(ranges[0].registers[2 + 1], 15);
+    EXPECT_EQ(ranges[0].registers[2 + 0], 14) << "the other channels keep J-type";
+    const QList<CommandWrite> scales = writesOf(writes, 65, 1);
+    ASSERT_EQ(scales.size(), 1);
+    const int scaleLow = scales[0].registers[2 + 2 * 1];
+    const int scaleHigh = scales[0].registers[2 + 2 * 1 + 1];
+    EXPECT_LT(scaleLow, 0);
+    EXPECT_GT(scaleHigh, 0);
+    EXPECT_EQ(scales[0].registers[2 + 0], -5734) << "channel 0 as it was";
+
+    const CliRun upload = runCli(sim.portOptions() + QStringList{"upload", "-o", path("after.ini")});
+    ASSERT_EQ(upload.exitCode, 0) << upload.err.toStdString();
+    const auto slot = readIni(path("after.ini")).value("Node0_Slot1");
+    EXPECT_EQ(slot.value("UserDefLRange_1"), QString::number(scaleLow));
+    EXPECT_EQ(slot.value("UserDefHRange_1"), QString::number(scaleHigh));
+}
+
+TEST_F(EditorSystemTest, AScaleBeyondTheSensorRangeIsRefusedAndNothingIsSent)
+{
+    SimProcess sim({"--station", exampleStation("demo_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const CliRun set = cli(sim, {"set", "1.range[1]=K-type (-270.0 ~ +1372.0 C)", "1.scale-high[1]=2000"});
+    EXPECT_NE(set.exitCode, 0) << set.err.toStdString();
+    for (const CommandWrite &w : commandWrites(path("trace.txt")))
+        EXPECT_NE(w.command, 65) << "a scale was sent";
+}
+
+TEST_F(EditorSystemTest, AnOutputPowerOnValueIsSentAndReadBack)
+{
+    SimProcess sim({"--station", exampleStation("demo_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    // Slot 3 is an 8-channel Q-5420AU at +4.0 To +20.0 mA.
+    const CliRun set = cli(sim, {"set", "3.power-on-mode[0]=Preset", "3.power-on-value[0]=20"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const QList<CommandWrite> writes = commandWrites(path("trace.txt"));
+    const QList<CommandWrite> powerOn = writesOf(writes, 48, 3);
+    ASSERT_EQ(powerOn.size(), 1);
+    const int raw = powerOn[0].registers[2 + 0];
+    EXPECT_GT(raw, 0);
+    const QList<CommandWrite> modes = writesOf(writes, 50, 3);
+    ASSERT_EQ(modes.size(), 1);
+    EXPECT_EQ(modes[0].registers[2 + 0] >> 8, 1) << "power-on mode Preset";
+    EXPECT_EQ(writesOf(writes, 64, 3).size(), 1) << "the Q-5420AU gets its ranges";
+
+    const CliRun upload = runCli(sim.portOptions() + QStringList{"upload", "-o", path("after.ini")});
+    ASSERT_EQ(upload.exitCode, 0) << upload.err.toStdString();
+    EXPECT_EQ(readIni(path("after.ini")).value("Node0_Slot3").value("PowerOnValue_0"), QString::number(raw));
+}
+
 TEST_F(EditorSystemTest, FieldsListsEveryPageWithoutAController)
 {
     const CliRun run = runCli({"fields"});
