@@ -2,6 +2,7 @@
 
 #include "editor/ai_page_model.h"
 #include "editor/common_iom_page_model.h"
+#include "editor/do_page_model.h"
 
 namespace ondrix
 {
@@ -16,6 +17,7 @@ template <typename Model> std::unique_ptr<PageModel> make(PageModel::Services se
 
 constexpr PageEntry kPages[] = {
     {ConfigPage::AI, &make<AiPageModel>},
+    {ConfigPage::DO, &make<DoPageModel>},
     {ConfigPage::CommonIom, &make<CommonIomPageModel>},
 };
 

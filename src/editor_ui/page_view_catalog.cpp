@@ -2,8 +2,10 @@
 
 #include "editor/ai_page_model.h"
 #include "editor/common_iom_page_model.h"
+#include "editor/do_page_model.h"
 #include "editor_ui/ai_page_view.h"
 #include "editor_ui/common_iom_page_view.h"
+#include "editor_ui/do_page_view.h"
 
 namespace ondrix
 {
@@ -19,6 +21,7 @@ template <typename View, typename Model> PageView *make(PageModel &model, Prompt
 
 constexpr PageViewEntry kViews[] = {
     {ConfigPage::AI, &make<AiPageView, AiPageModel>},
+    {ConfigPage::DO, &make<DoPageView, DoPageModel>},
     {ConfigPage::CommonIom, &make<CommonIomPageView, CommonIomPageModel>},
 };
 
