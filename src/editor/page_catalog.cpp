@@ -4,6 +4,7 @@
 #include "editor/ao_page_model.h"
 #include "editor/common_iom_page_model.h"
 #include "editor/tc_rtd_page_model.h"
+#include "editor/do_page_model.h"
 
 namespace ondrix
 {
@@ -20,6 +21,7 @@ constexpr PageEntry kPages[] = {
     {ConfigPage::AI, &make<AiPageModel>},
     {ConfigPage::AO, &make<AoPageModel>},
     {ConfigPage::TcRtd, &make<TcRtdPageModel>},
+    {ConfigPage::DO, &make<DoPageModel>},
     {ConfigPage::CommonIom, &make<CommonIomPageModel>},
 };
 

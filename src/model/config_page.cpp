@@ -46,7 +46,13 @@ ConfigPage pageForSlot(const NodeConfig &real, int slot, const QString &moduleNa
 {
     if (!validSlot(slot) || !isModuleRunning(real.NMTState[size_t(slot)]))
         return ConfigPage::NoModule;
-    return pageForModule(moduleName);
+    const ConfigPage page = pageForModule(moduleName);
+    // A DO module that reports no channels has no page of its own: its
+    // "Set" has no channel check and would store whatever the page showed
+    // before into this slot.
+    if (page == ConfigPage::DO && real.DOChannel[size_t(slot)] < 1)
+        return ConfigPage::NoModule;
+    return page;
 }
 
 ConfigPage pageForSlot(const NodeConfig &real, int slot)

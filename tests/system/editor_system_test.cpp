@@ -264,5 +264,31 @@ TEST_F(EditorSystemTest, FieldsListsEveryPageWithoutAController)
         << unknown.err.toStdString();
 }
 
+TEST_F(EditorSystemTest, DoChannelsAtBothWordEndsPackIntoBothHalves)
+{
+    // Slot 5 is a 32-channel Q-5121; its patterns start empty.
+    QString station = readText(exampleStation("demo_station.ini"));
+    for (const char *key :
+         {"DO_PowerONValue_Low", "DO_PowerONValue_High", "DO_SafeValue_Low", "DO_SafeValue_High"})
+        ASSERT_TRUE(
+            setIniKey(station, QStringLiteral("Node0_Slot5"), QLatin1String(key), QStringLiteral("0")));
+    ASSERT_TRUE(writeText(path("do.ini"), station));
+    SimProcess sim({"--station", path("do.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const CliRun set = cli(sim, {"set", "5.power-on-mode=Preset", "5.power-on[0]=on", "5.power-on[15]=on",
+                                 "5.power-on[16]=on", "5.power-on[31]=on", "5.fault-mode=Preset",
+                                 "5.safe[0]=on", "5.safe[15]=on", "5.safe[16]=on", "5.safe[31]=on"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_EQ(set.errLines().filter(QStringLiteral(" Set DO IOM 5 configuration ok!")).size(), 1);
+    const QList<CommandWrite> patterns = writesOf(commandWrites(path("trace.txt")), 32, 5);
+    ASSERT_EQ(patterns.size(), 1);
+    // High and low word of the power-on pattern, then of the safe pattern.
+    const int packed = int(int16_t(0x8001));
+    EXPECT_EQ(patterns[0].registers, (QList<int>{packed, packed, packed, packed}));
+    const QList<CommandWrite> modes = writesOf(commandWrites(path("trace.txt")), 33, 5);
+    ASSERT_EQ(modes.size(), 1);
+    EXPECT_EQ(modes[0].registers, QList<int>{0x0101});
+}
+
 } // namespace
 } // namespace ondrix::systest
