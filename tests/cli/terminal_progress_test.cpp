@@ -5,24 +5,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 
 using namespace ondrix;
 
 namespace
 {
 
-// A TerminalProgress writing into a temporary file instead of stderr.
+struct CloseFile {
+    void operator()(FILE *file) const { std::fclose(file); }
+};
+
+// A TerminalProgress writing into a temporary file instead of stderr. The
+// progress is destroyed first: it erases a line still shown into the file.
 class ProgressOnFile
 {
 public:
-    explicit ProgressOnFile(bool terminal) : m_file(std::tmpfile()), progress(m_file, terminal) {}
-    ~ProgressOnFile()
+    explicit ProgressOnFile(bool terminal)
+        : m_owned(std::tmpfile()), m_file(m_owned.get()), progress(m_file, terminal)
     {
-        if (m_file)
-            std::fclose(m_file);
     }
-    ProgressOnFile(const ProgressOnFile &) = delete;
-    ProgressOnFile &operator=(const ProgressOnFile &) = delete;
 
     QByteArray written()
     {
@@ -38,6 +40,7 @@ public:
     }
 
 private:
+    std::unique_ptr<FILE, CloseFile> m_owned;
     FILE *m_file;
 
 public:
