@@ -9,9 +9,7 @@
 #   scripts/fuzz.sh --list
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-# The HART text tokenizer joins this list (as hart_tokenizer) with its target
-# in tests/fuzz/CMakeLists.txt.
-targets=(modbus_answer command_reply settings_reader firmware_file firmware_key)
+targets=(modbus_answer command_reply settings_reader firmware_file firmware_key hart_tokenizer)
 
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${targets[@]}"
