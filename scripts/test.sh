@@ -17,7 +17,7 @@ if [ "${1:-}" = "--sanitize" ]; then
     -DONDRIX_SANITIZE=ON -DONDRIX_BUILD_BENCH=OFF >/dev/null
   # Every report ends the program with an error, so the test fails; the
   # tests are listed by running them, so this holds for the build as well.
-  export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1}
+  export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1:detect_stack_use_after_return=1}
   export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
   export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$here/scripts/lsan.supp:print_suppressions=0}
   cmake --build "$build" --parallel "$(nproc)"

@@ -39,6 +39,13 @@ UpgradeSession::UpgradeSession(UpgradeMessenger &messenger, UpgradeFeedback &fee
     });
 }
 
+UpgradeSession::~UpgradeSession()
+{
+    // The exchange is destroyed after the sequence; the loss of its socket
+    // then must not reach back into the half-destroyed session.
+    disconnect(&m_exchange, nullptr, this, nullptr);
+}
+
 void UpgradeSession::setPhase(ConnectionPhase phase)
 {
     m_phase = phase;

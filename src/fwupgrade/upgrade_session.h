@@ -24,6 +24,7 @@ class UpgradeSession : public QObject
     Q_OBJECT
 public:
     UpgradeSession(UpgradeMessenger &messenger, UpgradeFeedback &feedback, QObject *parent = nullptr);
+    ~UpgradeSession() override;
 
     void setKeyPath(const QString &path) { m_keyPath = path; }
     QString keyPath() const { return m_keyPath; }
