@@ -3,6 +3,7 @@
 // 128-byte block.
 #include "fwupgrade/firmware_key.h"
 #include "fwupgrade/upgrade_feedback.h"
+#include "fwupgrade/upgrade_messenger.h"
 #include "fwupgrade/upgrade_session.h"
 #include "sim/station_builder.h"
 #include "sim/station_simulator.h"

@@ -23,6 +23,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -77,6 +78,14 @@ public:
     void startSupervision() override {}
 };
 
+// Keeps every frame the link passes.
+class FrameRecorder : public TrafficTrace
+{
+public:
+    QList<TraceRecord> records;
+    void record(const TraceRecord &r) override { records.append(r); }
+};
+
 // The register reads of an Upload, taken from the frames it sent.
 struct Read {
     int function = 0;
@@ -84,7 +93,7 @@ struct Read {
     int count = 0;
 };
 
-std::vector<Read> readsOf(const RecordingTrafficTrace &trace)
+std::vector<Read> readsOf(const FrameRecorder &trace)
 {
     std::vector<Read> reads;
     for (const TraceRecord &r : trace.records) {
@@ -183,7 +192,7 @@ struct Core {
     QuietSink sink;
     CountingPrompter prompter;
     NoTimers timers;
-    RecordingTrafficTrace trace;
+    FrameRecorder trace;
     TcpLinkSocket modbusSocket;
     TcpLinkSocket commandSocket;
     ModbusLink link{modbusSocket, station, tables.liveValues(), prompter};

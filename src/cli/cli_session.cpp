@@ -19,8 +19,9 @@ namespace
 // connection is closed.
 constexpr int kEchoWaitMs = 500;
 
-QString pollReadName(MonitorTable table)
+QString pollReadName(LiveTable read)
 {
+    const MonitorTable table = MappingTables::monitorTable(read);
     switch (table) {
     case MonitorTable::IOMSummary:
         return QStringLiteral("IOM summary (function 4, address 576, 88 registers)");
@@ -30,7 +31,7 @@ QString pollReadName(MonitorTable table)
         break;
     }
     for (int state = 0; state < 6; ++state) {
-        if (MonitorPoller::liveTable(state) != table)
+        if (MonitorPoller::liveTable(state) != read)
             continue;
         const ModbusRequest request = *MonitorPoller::liveRequest(state);
         return QStringLiteral("%1 table (function %2, address %3, %4 %5)")
@@ -314,7 +315,7 @@ void CliSession::onTickFinished(int stateDone)
     }
 }
 
-void CliSession::onReadEnded(MonitorTable table, PollReadOutcome outcome)
+void CliSession::onReadEnded(LiveTable table, PollReadOutcome outcome)
 {
     if (m_finished || m_cycles == 0)
         return;
@@ -354,7 +355,7 @@ void CliSession::afterCycles()
 
     if (m_options.command == CliCommand::Poll) {
         printTables();
-    } else if (const auto failure = SaveSummaryFile(m_options.file, m_core.tables)) {
+    } else if (const auto failure = saveSummaryFile(m_options.file, m_core.tables)) {
         m_prompter.message(QStringLiteral("Error"), QStringLiteral("Save file error: ") + *failure,
                            PromptIcon::Critical);
         m_transferFailed = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/cli_options.h"
+#include "cli/stderr_prompter.h"
 #include "cli/stderr_report_sink.h"
 #include "cli/trace_file.h"
 #include "model/station.h"
@@ -39,7 +40,7 @@ private:
     void setAndDownload(const UploadResult &result);
     void startCycles(int cycles);
     void onTickFinished(int stateDone);
-    void onReadEnded(MonitorTable table, PollReadOutcome outcome);
+    void onReadEnded(LiveTable table, PollReadOutcome outcome);
     void onWriteEnded(uint16_t tid, const RequestEnd &end);
     void afterCycles();
     void writeOutput();

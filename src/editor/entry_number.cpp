@@ -1,5 +1,6 @@
 #include "editor/entry_number.h"
 
+#include "model/number_text.h"
 #include "settings/value_formats.h"
 
 #include <cmath>
@@ -7,16 +8,23 @@
 namespace ondrix
 {
 
-// The one place where the pages read number texts; the readers live with the
-// settings file's formats, which use the same rules.
+namespace
+{
+
+// A box takes a plain decimal number: no exponent, no "&H", blanks only in
+// front of it.
+constexpr NumberTextRules kEntryRules{.exponent = false, .hexMarker = false, .blanksInside = false};
+
+} // namespace
+
 double entryTextValue(const QString &text)
 {
-    return leadingNumber(text);
+    return readLeadingNumber(text, kEntryRules);
 }
 
 std::optional<double> entryNumber(const QString &text)
 {
-    const std::optional<double> value = parseNumber(text);
+    const std::optional<double> value = readWholeNumber(text, kEntryRules);
     if (!value || !std::isfinite(*value))
         return std::nullopt;
     return value;

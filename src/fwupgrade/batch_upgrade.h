@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fwupgrade/qt_messenger.h"
+#include "fwupgrade/stdout_messenger.h"
 #include "fwupgrade/upgrade_session.h"
 #include "fwupgrade/widget_feedback.h"
 

@@ -3,8 +3,6 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-#include <cstdio>
-
 namespace ondrix::fw
 {
 
@@ -33,13 +31,6 @@ std::optional<QString> QtMessenger::openFirmwareFile()
         return std::nullopt;
     const QStringList files = dialog->selectedFiles();
     return files.isEmpty() ? QString() : files.first();
-}
-
-void StdoutMessenger::message(const QString &, const QString &text)
-{
-    std::fputs(text.toLocal8Bit().constData(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
 }
 
 } // namespace ondrix::fw

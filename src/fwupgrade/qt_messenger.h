@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fwupgrade/upgrade_feedback.h"
+#include "fwupgrade/upgrade_messenger.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -27,14 +27,6 @@ public:
 
 private:
     QPointer<QWidget> m_owner;
-};
-
-// Batch mode: every message is a line on stdout.
-class StdoutMessenger : public UpgradeMessenger
-{
-public:
-    void message(const QString &caption, const QString &text) override;
-    std::optional<QString> openFirmwareFile() override { return std::nullopt; }
 };
 
 } // namespace ondrix::fw

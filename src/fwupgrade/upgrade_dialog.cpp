@@ -1,6 +1,6 @@
 #include "fwupgrade/upgrade_dialog.h"
 
-#include "fwupgrade/upgrade_feedback.h"
+#include "fwupgrade/upgrade_messenger.h"
 
 #include <QCloseEvent>
 #include <QComboBox>

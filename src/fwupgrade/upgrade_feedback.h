@@ -3,7 +3,6 @@
 #include <QString>
 
 #include <functional>
-#include <optional>
 
 namespace ondrix::fw
 {
@@ -22,16 +21,6 @@ public:
     virtual void closeProgress() = 0;
     // Closes whatever is open without calling anyone back.
     virtual void closeAll() = 0;
-};
-
-// Message boxes and the file dialog of the upgrade tool.
-class UpgradeMessenger
-{
-public:
-    virtual ~UpgradeMessenger() = default;
-    virtual void message(const QString &caption, const QString &text) = 0;
-    // Empty optional: the engineer cancelled.
-    virtual std::optional<QString> openFirmwareFile() = 0;
 };
 
 } // namespace ondrix::fw

@@ -186,7 +186,7 @@ void UpgradeSequence::checkFinalState()
         else if (!m_imageSent)
             finish(kNotUpdatedText);
         else
-            finish(kSuccessText);
+            finish(kSuccessText, true);
     }));
 }
 
@@ -205,10 +205,10 @@ void UpgradeSequence::failTransfer(const QString &text)
     finish(text);
 }
 
-void UpgradeSequence::finish(const QString &text)
+void UpgradeSequence::finish(const QString &text, bool success)
 {
     m_runner.end();
-    emit finished(text, text == kSuccessText);
+    emit finished(text, success);
 }
 
 } // namespace ondrix::fw

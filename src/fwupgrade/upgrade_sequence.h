@@ -2,7 +2,7 @@
 
 #include "fwupgrade/firmware_key.h"
 #include "fwupgrade/module_requests.h"
-#include "fwupgrade/step_runner.h"
+#include "fwupgrade/run_guard.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -66,11 +66,11 @@ private:
     void checkFinalState();
     void setTransferActive(bool active);
     void failTransfer(const QString &text);
-    void finish(const QString &text);
+    void finish(const QString &text, bool success = false);
 
     ModuleRequests &m_requests;
     UpgradeFeedback &m_feedback;
-    StepRunner m_runner;
+    RunGuard m_runner;
     FirmwareKey m_key;
     QByteArray m_image;
     int m_slot = 0;

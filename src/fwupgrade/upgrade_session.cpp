@@ -4,6 +4,7 @@
 #include "fwupgrade/firmware_key.h"
 #include "fwupgrade/module_id_table.h"
 #include "fwupgrade/upgrade_feedback.h"
+#include "fwupgrade/upgrade_messenger.h"
 
 namespace ondrix::fw
 {

@@ -64,7 +64,7 @@ private:
     UpgradeExchange m_exchange;
     ModuleRequests m_requests;
     UpgradeSequence m_sequence;
-    StepRunner m_attempt;
+    RunGuard m_attempt;
     QString m_keyPath;
     ConnectionPhase m_phase = ConnectionPhase::Disconnected;
     bool m_transferActive = false;

@@ -3,7 +3,6 @@
 #include "link/net_id_rules.h"
 #include "link/time_stamp.h"
 #include "model/record_operations.h"
-#include "monitor/mapping_tables.h"
 
 namespace ondrix
 {
@@ -29,7 +28,7 @@ PlanStep failing(PlanStep step, const QString &status, const QString &box = {})
 } // namespace
 
 ControllerConnection::ControllerConnection(ModbusLink &modbus, CommandChannel &command, StepRunner &runner,
-                                           Station &station, MappingTables &tables, ReportSink &sink,
+                                           Station &station, LiveTables &tables, ReportSink &sink,
                                            Prompter &prompter, QObject *parent)
     : QObject(parent), m_modbus(modbus), m_command(command), m_runner(runner), m_station(station),
       m_tables(tables), m_sink(sink), m_prompter(prompter)
@@ -186,7 +185,6 @@ bool ControllerConnection::SetNetID(const QString &txtNetID)
 void ControllerConnection::setPhase(LinkPhase phase)
 {
     m_phase = phase;
-    emit stateChanged(commandState());
 }
 
 } // namespace ondrix

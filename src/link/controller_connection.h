@@ -1,7 +1,8 @@
 #pragma once
 
 #include "link/command_channel.h"
-#include "link/command_state.h"
+#include "link/link_phase.h"
+#include "link/live_tables.h"
 #include "link/modbus_link.h"
 #include "link/plan.h"
 #include "link/step_runner.h"
@@ -17,8 +18,6 @@
 
 namespace ondrix
 {
-
-class MappingTables;
 
 // Connect, Disconnect and Set net ID as sequences of the core. Connect runs
 // on the step runner: open the Modbus socket (3.5 s), then the command
@@ -37,8 +36,7 @@ public:
     static constexpr uint16_t kCommandPort = 10000;
 
     ControllerConnection(ModbusLink &modbus, CommandChannel &command, StepRunner &runner, Station &station,
-                         MappingTables &tables, ReportSink &sink, Prompter &prompter,
-                         QObject *parent = nullptr);
+                         LiveTables &tables, ReportSink &sink, Prompter &prompter, QObject *parent = nullptr);
 
     // The steps of a connect, in order.
     static Plan connectPlan();
@@ -53,7 +51,6 @@ public:
     bool SetNetID(const QString &txtNetID);
 
     LinkPhase phase() const { return m_phase; }
-    CommandState commandState() const { return commandStateFor(m_phase, m_station.ConfigReal.NetID); }
 
 signals:
     void connectFinished(bool ok);
@@ -63,7 +60,6 @@ signals:
     // and the plain caption.
     void disconnected();
     void eventLogCleared();
-    void stateChanged(const ondrix::CommandState &state);
     // ok: the controller confirmed; text: the value for TxtNetID.
     void setNetIdFinished(bool ok, const QString &netIdText);
 
@@ -77,7 +73,7 @@ private:
     CommandChannel &m_command;
     StepRunner &m_runner;
     Station &m_station;
-    MappingTables &m_tables;
+    LiveTables &m_tables;
     ReportSink &m_sink;
     Prompter &m_prompter;
     TagWait m_netIdWait;

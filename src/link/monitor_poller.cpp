@@ -1,13 +1,14 @@
 #include "link/monitor_poller.h"
 
 #include "link/controller_connection.h"
-#include "monitor/mapping_tables.h"
+
+#include <algorithm>
 
 namespace ondrix
 {
 
 MonitorPoller::MonitorPoller(ModbusLink &modbus, ControllerConnection &connection, Station &station,
-                             MappingTables &tables, Prompter &prompter, QObject *parent)
+                             LiveTables &tables, Prompter &prompter, QObject *parent)
     : QObject(parent), m_modbus(modbus), m_connection(connection), m_station(station), m_tables(tables),
       m_prompter(prompter)
 {
@@ -44,9 +45,9 @@ std::optional<ModbusRequest> MonitorPoller::liveRequest(int state)
     }
 }
 
-MonitorTable MonitorPoller::liveTable(int state)
+LiveTable MonitorPoller::liveTable(int state)
 {
-    return kMappingTables[std::clamp(state, 0, 5)];
+    return LiveTable(std::clamp(state, 0, kLiveReadCount - 1));
 }
 
 QString MonitorPoller::intervalPrompt(int16_t tickInterval)
@@ -70,7 +71,7 @@ void MonitorPoller::toggleMonitoring()
     if (s.enableChecked) {
         s.enableChecked = false;
         s.pictureOn = false;
-        s.dropDownText = QStringLiteral("Enable");
+        s.entrySaysDisable = false;
         m_timer.stop();
         setState(s);
         return;
@@ -79,7 +80,7 @@ void MonitorPoller::toggleMonitoring()
         return;
     s.enableChecked = true;
     s.pictureOn = true;
-    s.dropDownText = QStringLiteral("Disable");
+    s.entrySaysDisable = true;
     setState(s);
     if (!m_suspended && !m_tickRunning)
         m_timer.start();
@@ -120,7 +121,7 @@ void MonitorPoller::switchOnWithoutTest()
     MonitorState s = m_state;
     s.enableChecked = true;
     s.pictureOn = true;
-    s.dropDownText = QStringLiteral("Disable");
+    s.entrySaysDisable = true;
     setState(s);
     if (!m_suspended && !m_tickRunning)
         m_timer.start();
@@ -166,7 +167,7 @@ void MonitorPoller::onRequestEnded(const RequestEnd &end)
 {
     if (!m_liveRead || m_liveRead->first != end.tid)
         return;
-    const MonitorTable table = m_liveRead->second;
+    const LiveTable table = m_liveRead->second;
     m_liveRead.reset();
     emit readEnded(table, pollReadOutcome(end.outcome));
 }
@@ -193,10 +194,10 @@ void MonitorPoller::tick()
     m_tickRunning = true;
     const int state = m_pollState;
     if (state >= 0 && state <= 5) {
-        const MonitorTable table = liveTable(state);
+        const LiveTable table = liveTable(state);
         // A request of another sender is in flight: skip this read (the
         // kind it waits for is never overwritten).
-        if (!m_tables.table(table).isEmpty()) {
+        if (m_tables.hasRows(table)) {
             const uint16_t tid = m_modbus.nextTransactionId();
             if (m_modbus.isBusy())
                 emit readEnded(table, PollReadOutcome::Skipped);
@@ -204,7 +205,7 @@ void MonitorPoller::tick()
                                    kLiveReadLimitMs))
                 m_liveRead = std::pair{tid, table};
         }
-        if (const auto failure = m_tables.refreshMappingTable(table, m_station, m_tables.liveValues())) {
+        if (const auto failure = m_tables.refreshLiveTable(table, m_station)) {
             failTick(*failure);
             return;
         }
@@ -212,8 +213,8 @@ void MonitorPoller::tick()
         return;
     }
     if (state == 6) {
-        const bool iomRows = !m_tables.table(MonitorTable::IOMSummary).isEmpty();
-        const bool mcuRows = !m_tables.table(MonitorTable::MCUSummary).isEmpty();
+        const bool iomRows = m_tables.hasRows(LiveTable::IomSummary);
+        const bool mcuRows = m_tables.hasRows(LiveTable::McuSummary);
         auto refresh = [this] {
             if (const auto failure = m_tables.refreshIomSummary(m_station)) {
                 failTick(*failure);
@@ -224,13 +225,12 @@ void MonitorPoller::tick()
         };
         auto mcu = [this, mcuRows, refresh] {
             if (mcuRows)
-                readStatus(MonitorTable::MCUSummary, RequestKind::McuStatus, readRequest(4, 0x0200, 9),
-                           refresh);
+                readStatus(LiveTable::McuSummary, RequestKind::McuStatus, readRequest(4, 0x0200, 9), refresh);
             else
                 refresh();
         };
         if (iomRows)
-            readStatus(MonitorTable::IOMSummary, RequestKind::IomStatus, readRequest(4, 0x0240, 88), mcu);
+            readStatus(LiveTable::IomSummary, RequestKind::IomStatus, readRequest(4, 0x0240, 88), mcu);
         else
             mcu();
         return;
@@ -238,7 +238,7 @@ void MonitorPoller::tick()
     finishTick(state);
 }
 
-void MonitorPoller::readStatus(MonitorTable table, int kind, const ModbusRequest &request,
+void MonitorPoller::readStatus(LiveTable table, int kind, const ModbusRequest &request,
                                std::function<void()> then)
 {
     if (!m_modbus.isConnected()) {

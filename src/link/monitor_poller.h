@@ -1,11 +1,11 @@
 #pragma once
 
-#include "link/command_state.h"
+#include "link/live_tables.h"
 #include "link/modbus_link.h"
+#include "link/monitor_state.h"
 #include "link/tag_wait.h"
 #include "model/prompter.h"
 #include "model/station.h"
-#include "monitor/monitor_table.h"
 
 #include <QObject>
 #include <QTimer>
@@ -16,7 +16,6 @@ namespace ondrix
 {
 
 class ControllerConnection;
-class MappingTables;
 
 // How one read of the polling cycle ended: answered and stored, refused
 // (an error answer), unanswered (nothing usable within its limit), or not
@@ -37,8 +36,8 @@ public:
     // How long an unwaited live read keeps the link busy if unanswered.
     static constexpr int kLiveReadLimitMs = 1000;
 
-    MonitorPoller(ModbusLink &modbus, ControllerConnection &connection, Station &station,
-                  MappingTables &tables, Prompter &prompter, QObject *parent = nullptr);
+    MonitorPoller(ModbusLink &modbus, ControllerConnection &connection, Station &station, LiveTables &tables,
+                  Prompter &prompter, QObject *parent = nullptr);
 
     int16_t MonitorTickInterval() const { return m_interval; }
     int16_t PollState() const { return m_pollState; }
@@ -80,7 +79,7 @@ public:
 
     // The read request of a state (0..5), or none.
     static std::optional<ModbusRequest> liveRequest(int state);
-    static MonitorTable liveTable(int state);
+    static LiveTable liveTable(int state);
 
 signals:
     void monitorStateChanged(const ondrix::MonitorState &state);
@@ -89,12 +88,12 @@ signals:
     void tickFinished(int stateDone);
     // A read of the cycle for this table (a mapping table, or one of the two
     // summaries) ended; the live reads of states 0..5 end after their tick.
-    void readEnded(ondrix::MonitorTable table, ondrix::PollReadOutcome outcome);
+    void readEnded(ondrix::LiveTable table, ondrix::PollReadOutcome outcome);
 
 private:
     void finishTick(int stateDone);
     void failTick(const QString &description);
-    void readStatus(MonitorTable table, int kind, const ModbusRequest &request, std::function<void()> then);
+    void readStatus(LiveTable table, int kind, const ModbusRequest &request, std::function<void()> then);
     void setState(const MonitorState &state);
     void onDisconnecting();
     void onRequestEnded(const RequestEnd &end);
@@ -102,7 +101,7 @@ private:
     ModbusLink &m_modbus;
     ControllerConnection &m_connection;
     Station &m_station;
-    MappingTables &m_tables;
+    LiveTables &m_tables;
     Prompter &m_prompter;
     QTimer m_timer;
     TagWait m_wait;
@@ -112,7 +111,7 @@ private:
     bool m_tickRunning = false;
     bool m_suspended = false;
     // The unwaited live read in flight: its transaction and its table.
-    std::optional<std::pair<uint16_t, MonitorTable>> m_liveRead;
+    std::optional<std::pair<uint16_t, LiveTable>> m_liveRead;
 };
 
 } // namespace ondrix

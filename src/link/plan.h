@@ -2,6 +2,7 @@
 
 #include "link/modbus_request.h"
 #include "link/request_kind.h"
+#include "model/prompter.h"
 
 #include <QString>
 
@@ -64,11 +65,16 @@ public:
     virtual void append(std::vector<PlanStep> steps) = 0;     // at the end
     virtual void insertNext(std::vector<PlanStep> steps) = 0; // right after this step
     // Ends the plan after this step: completed (ok) or failed with `text`.
+    // A step that ends the plan failed reports its failure texts even when
+    // its own wait succeeded.
     virtual void finish(bool ok, const QString &text = {}) = 0;
     // A failed step goes on although its OnFailure says Stop.
     virtual void proceed() = 0;
-    // Reported texts of this step; `decide` may replace them before they show.
+    // Reported texts of this step; `decide` may replace them before they show
+    // (a replaced report shows no failure box).
     virtual void setReport(const QString &status, bool log) = 0;
+    // The failure box text of this step for the outcome at hand; empty: no box.
+    virtual void setFailureBox(const QString &text) = 0;
 };
 
 struct PlanStep {
@@ -92,9 +98,11 @@ struct PlanStep {
     QString failureStatus;
     bool logFailure = false;
     bool timeStamp = false;
-    // A message box on failure (title empty: none).
+    // A message box on failure (title empty: none); its text is
+    // failureStatus unless failureBoxText says otherwise.
     QString failureBoxTitle;
     QString failureBoxText;
+    PromptIcon failureBoxIcon = PromptIcon::Exclamation;
 
     OnFailure onFailure = OnFailure::Stop;
 

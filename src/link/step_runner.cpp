@@ -6,6 +6,8 @@
 #include "model/prompter.h"
 #include "model/report_sink.h"
 
+#include <optional>
+
 namespace ondrix
 {
 
@@ -21,6 +23,7 @@ public:
     bool reportReplaced = false;
     QString status;
     bool log = false;
+    std::optional<QString> failureBox;
 
     void append(std::vector<PlanStep> steps) override
     {
@@ -45,6 +48,7 @@ public:
         status = text;
         log = logIt;
     }
+    void setFailureBox(const QString &text) override { failureBox = text; }
 };
 
 StepRunner::StepRunner(ModbusLink &modbus, CommandChannel &command, ReportSink &sink, Prompter &prompter,
@@ -268,16 +272,17 @@ void StepRunner::completeStep()
         if (!m_running || generation != m_generation)
             return; // decide ended or replaced the plan
     }
+    const bool failed = !result.ok || (control.finished && !control.finishedOk);
     if (control.reportReplaced)
-        report(step, true, control.status, control.log);
-    else if (result.ok)
-        report(step, true, step.successStatus, step.logSuccess);
+        report(step, control.status, control.log);
+    else if (!failed)
+        report(step, step.successStatus, step.logSuccess);
     else
-        report(step, false, step.failureStatus, step.logFailure);
-    if (!result.ok && !step.failureBoxTitle.isEmpty() && !control.reportReplaced)
-        m_prompter.message(step.failureBoxTitle,
-                           step.failureBoxText.isEmpty() ? step.failureStatus : step.failureBoxText,
-                           PromptIcon::Exclamation);
+        report(step, step.failureStatus, step.logFailure);
+    const QString boxText =
+        control.failureBox.value_or(step.failureBoxText.isEmpty() ? step.failureStatus : step.failureBoxText);
+    if (failed && !step.failureBoxTitle.isEmpty() && !control.reportReplaced && !boxText.isEmpty())
+        m_prompter.message(step.failureBoxTitle, boxText, step.failureBoxIcon);
     if (!m_running || generation != m_generation)
         return; // a message box let a Disconnect run
     emit stepFinished(result);
@@ -314,7 +319,7 @@ void StepRunner::completeStep()
     scheduleStep();
 }
 
-void StepRunner::report(const PlanStep &step, bool, const QString &status, bool log)
+void StepRunner::report(const PlanStep &step, const QString &status, bool log)
 {
     if (status.isEmpty())
         return;

@@ -55,7 +55,7 @@ private:
     void endPlan(PlanResult result);
     void disconnectWaits();
     void scheduleStep();
-    void report(const PlanStep &step, bool ok, const QString &status, bool log);
+    void report(const PlanStep &step, const QString &status, bool log);
 
     ModbusLink &m_modbus;
     CommandChannel &m_command;

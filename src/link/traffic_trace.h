@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
 #include <QTime>
 
@@ -32,13 +31,5 @@ public:
 // "12:00:01.234 > 502 00 01 00 00 00 06 01 04 80 00 00 02" ('<' for received,
 // 10000 for the command channel), followed by "  (note)" when there is one.
 QString formatTraceLine(const TraceRecord &record);
-
-// Keeps every record; for tests and for a trace window.
-class RecordingTrafficTrace : public TrafficTrace
-{
-public:
-    QList<TraceRecord> records;
-    void record(const TraceRecord &r) override { records.append(r); }
-};
 
 } // namespace ondrix

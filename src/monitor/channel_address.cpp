@@ -39,17 +39,17 @@ int liveIndex(MonitorTable table, int slot, int channel)
     }
 }
 
-QString AddressText(int address)
+QString addressText(int address)
 {
     return QStringLiteral("%1 [%2]")
         .arg(address, 3, 10, QLatin1Char('0'))
         .arg(QString::number(address, 16).toUpper(), 3, QLatin1Char('0'));
 }
 
-std::optional<int> addressFromText(const QString &addressText)
+std::optional<int> addressFromText(const QString &text)
 {
     bool ok = false;
-    const int address = addressText.left(3).toInt(&ok, 10);
+    const int address = text.left(3).toInt(&ok, 10);
     if (!ok || address < 0)
         return std::nullopt;
     return address;

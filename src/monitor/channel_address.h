@@ -22,11 +22,11 @@ int liveIndex(MonitorTable table, int slot, int channel);
 
 // "034 [022]": three decimal digits, a blank, three upper-case hexadecimal
 // digits in brackets. The key by which a channel's row is found.
-QString AddressText(int address);
+QString addressText(int address);
 
 // The address a row's "Address" cell names: the decimal number of its first
 // three characters. Empty when they are not a number.
-std::optional<int> addressFromText(const QString &addressText);
+std::optional<int> addressFromText(const QString &text);
 
 // "Comment" cell of a mapping row: "[40]Digital Module" for DI and DO,
 // "[" + two-digit hexadecimal code + "] " + RangeText(code) for the others.

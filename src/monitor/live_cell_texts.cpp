@@ -1,5 +1,6 @@
 #include "monitor/live_cell_texts.h"
 
+#include "model/nmt_state.h"
 #include "model/node_config.h"
 
 namespace ondrix
@@ -33,19 +34,19 @@ QString controllerVersionText(int16_t version)
 QString nmtStateText(int16_t state)
 {
     switch (state) {
-    case 1:
+    case NmtState::Empty:
         return QStringLiteral("EMPTY");
-    case 2:
+    case NmtState::Halt:
         return QStringLiteral("HALT");
-    case 4:
+    case NmtState::BootUpDone:
         return QStringLiteral("BOOTUP_OK");
-    case 8:
+    case NmtState::FirmwareUpdate:
         return QStringLiteral("FW_UPDATE");
-    case 16:
+    case NmtState::PreOperational:
         return QStringLiteral("PREOPERATION");
-    case 32:
+    case NmtState::Operational:
         return QStringLiteral("OPERATION");
-    case 64:
+    case NmtState::Stopped:
         return QStringLiteral("STOP");
     default:
         return QStringLiteral("ERROR");

@@ -50,6 +50,13 @@ QString slotText(int slot)
     return QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
 }
 
+// The polling cycle's tables come in the order of the monitoring tables.
+static_assert(int(LiveTable::DI) == int(MonitorTable::DIMapping));
+static_assert(int(LiveTable::PO) == int(MonitorTable::POMapping));
+static_assert(int(LiveTable::IomSummary) == int(MonitorTable::IOMSummary));
+static_assert(int(LiveTable::McuSummary) == int(MonitorTable::MCUSummary));
+static_assert(kLiveReadCount == int(kMappingTables.size()));
+
 } // namespace
 
 MappingTables::MappingTables(QObject *parent) : QObject(parent)
@@ -103,7 +110,7 @@ void MappingTables::addChannelRows(MonitorTable table, const NodeConfig &real, i
     TableData &data = mutableTable(table);
     for (int c = 0; c < channels; ++c) {
         const int16_t code = c < kChannelEntries ? real.RangeCode[slot][c] : int16_t(0);
-        data.addRow({AddressText(channelAddress(table, slot, c)), real.Module[slot], QString::number(slot),
+        data.addRow({addressText(channelAddress(table, slot, c)), real.Module[slot], QString::number(slot),
                      QString::number(c), QString(), mappingComment(table, code)});
     }
 }
@@ -112,7 +119,7 @@ int MappingTables::findChannelRow(MonitorTable table, int address) const
 {
     if (!isMappingTable(table))
         return -1;
-    return this->table(table).findRow(AddressText(address));
+    return this->table(table).findRow(addressText(address));
 }
 
 QString MappingTables::valueText(MonitorTable table, int slot, int channel, int16_t rangeCode,
@@ -149,7 +156,7 @@ std::optional<QString> MappingTables::refreshChannel(MonitorTable table, int slo
             .arg(channel)
             .arg(tabCaption(int(table)));
 
-    const QString address = AddressText(channelAddress(table, slot, channel));
+    const QString address = addressText(channelAddress(table, slot, channel));
     TableData &data = mutableTable(table);
     const int row = data.findRow(address);
     if (row < 0)
@@ -182,6 +189,21 @@ std::optional<QString> MappingTables::refreshMappingTable(MonitorTable table, co
     }
     emit cellsChanged(table);
     return failure;
+}
+
+MonitorTable MappingTables::monitorTable(LiveTable table)
+{
+    return MonitorTable(int(table));
+}
+
+bool MappingTables::hasRows(LiveTable table) const
+{
+    return !this->table(monitorTable(table)).isEmpty();
+}
+
+std::optional<QString> MappingTables::refreshLiveTable(LiveTable table, const Station &station)
+{
+    return refreshMappingTable(monitorTable(table), station, m_live);
 }
 
 std::optional<QString> MappingTables::refreshIomSummary(const Station &station)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/live_tables.h"
 #include "model/live_values.h"
 #include "model/station.h"
 #include "monitor/monitor_table.h"
@@ -20,7 +21,7 @@ namespace ondrix
 // cells. The response dispatcher writes liveValues(); the polling cycle turns
 // them into cell texts with the refresh functions; the window and the
 // command-line tool show table().
-class MappingTables : public QObject
+class MappingTables : public QObject, public LiveTables
 {
     Q_OBJECT
 public:
@@ -38,7 +39,7 @@ public:
     // MCUVersion is not 0, eight IOM summary rows and one mapping row per
     // channel of every present module. A node other than 0 clears the
     // tables and adds nothing.
-    void BuildMappingTables(const Station &station, int16_t node = 0);
+    void BuildMappingTables(const Station &station, int16_t node = 0) override;
 
     // Index of the mapping row of a channel address, found by its address
     // text; -1 when the table has no such row.
@@ -55,9 +56,14 @@ public:
                                           const LiveValues &live);
 
     // Writes the status cells of the IOM summary rows of present slots.
-    std::optional<QString> refreshIomSummary(const Station &station);
+    std::optional<QString> refreshIomSummary(const Station &station) override;
     // Writes the status cells of the controller summary when it has its row.
-    void refreshMcuSummary(const Station &station);
+    void refreshMcuSummary(const Station &station) override;
+
+    // The tables as the polling cycle sees them.
+    bool hasRows(LiveTable table) const override;
+    std::optional<QString> refreshLiveTable(LiveTable table, const Station &station) override;
+    static MonitorTable monitorTable(LiveTable table);
 
 signals:
     // Every table was rebuilt.

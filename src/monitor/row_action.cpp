@@ -1,12 +1,12 @@
 #include "monitor/row_action.h"
 
+#include "model/nmt_state.h"
+#include "model/number_text.h"
 #include "monitor/channel_address.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <string>
 
 namespace ondrix
 {
@@ -161,9 +161,8 @@ RowAction iomSummaryAction(const TableData &data, int row, const NodeConfig &rea
     if (*slot < 0 || *slot >= kUsedSlots)
         return {};
     const int partner = *slot % 2 == 1 ? *slot - 1 : *slot + 1;
-    constexpr int16_t kOperation = 32;
     constexpr int16_t kDuplex = 1;
-    if (real.NMTState[*slot] != kOperation || real.NMTState[partner] != kOperation ||
+    if (real.NMTState[*slot] != NmtState::Operational || real.NMTState[partner] != NmtState::Operational ||
         real.RedundancyToSlot[*slot] != kDuplex || real.RedundancyToSlot[partner] != kDuplex)
         return {};
     const int target = real.RedundancyRole[*slot] == 5 ? partner : *slot;
@@ -207,57 +206,18 @@ std::optional<float> analogOutputAnswer(const std::optional<QString> &answer, QS
 {
     if (!answer)
         return std::nullopt;
-    // Blanks, tabs and line feeds inside the number are ignored.
-    std::string text;
-    for (const QChar ch : *answer)
-        if (ch != QLatin1Char(' ') && ch != QLatin1Char('\t') && ch != QLatin1Char('\n') &&
-            ch != QLatin1Char('\r'))
-            text += ch.unicode() < 128 ? char(ch.unicode()) : '?';
-
-    std::size_t end = 0;
-    auto digitsAt = [&text](std::size_t pos) {
-        std::size_t n = 0;
-        while (pos + n < text.size() && text[pos + n] >= '0' && text[pos + n] <= '9')
-            ++n;
-        return n;
-    };
-    if (end < text.size() && (text[end] == '+' || text[end] == '-'))
-        ++end;
-    const std::size_t intDigits = digitsAt(end);
-    end += intDigits;
-    std::size_t fracDigits = 0;
-    if (end < text.size() && text[end] == '.') {
-        fracDigits = digitsAt(end + 1);
-        end += 1 + fracDigits;
-    }
-    if (intDigits + fracDigits == 0) {
+    // An answer pasted from another program may carry the line end of its
+    // source; like the blanks, it is not part of the number.
+    QString text = *answer;
+    text.remove(u'\r');
+    const std::optional<double> number = readNumberPrefix(text, {.hexMarker = false});
+    if (!number) {
         // Writing 0 for a slip of the keyboard would move a live output.
         if (error)
             *error = answer->trimmed().isEmpty() ? kNoValueEntered : kNotANumber.arg(answer->trimmed());
         return std::nullopt;
     }
-    if (end < text.size() && (text[end] == 'e' || text[end] == 'E' || text[end] == 'd' || text[end] == 'D')) {
-        std::size_t exp = end + 1;
-        if (exp < text.size() && (text[exp] == '+' || text[exp] == '-'))
-            ++exp;
-        const std::size_t expDigits = digitsAt(exp);
-        if (expDigits > 0) {
-            text[end] = 'e';
-            end = exp + expDigits;
-        }
-    }
-    // from_chars reads the point as the decimal separator whatever the process
-    // locale says: the window applies the user's locale, under which strtod
-    // would read "12.5" as 12.
-    const char *first = text.data();
-    const char *last = text.data() + end;
-    if (*first == '+')
-        ++first;
-    double value = 0.0;
-    if (std::from_chars(first, last, value).ec == std::errc::result_out_of_range) {
-        // Too small to show is 0; too large does not fit.
-        value = text.find("e-") < end ? 0.0 : std::numeric_limits<double>::infinity();
-    }
+    const double value = *number;
     if (!std::isfinite(value) || std::fabs(value) > double(std::numeric_limits<float>::max())) {
         if (error)
             *error = kOverflow;

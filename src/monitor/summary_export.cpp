@@ -39,7 +39,7 @@ QString summaryFileText(const TableData &mcuSummary, const TableData &iomSummary
     return text;
 }
 
-std::optional<QString> SaveSummaryFile(const QString &path, const MappingTables &tables)
+std::optional<QString> saveSummaryFile(const QString &path, const MappingTables &tables)
 {
     const QByteArray bytes =
         summaryFileText(tables.table(MonitorTable::MCUSummary), tables.table(MonitorTable::IOMSummary))
@@ -56,7 +56,7 @@ bool saveSummaryWithPrompt(Prompter &prompter, const MappingTables &tables)
                                                           QString::fromLatin1(kSummaryFileName));
     if (!path || path->isEmpty())
         return false;
-    if (const std::optional<QString> failure = SaveSummaryFile(*path, tables)) {
+    if (const std::optional<QString> failure = saveSummaryFile(*path, tables)) {
         prompter.message(QStringLiteral("Error"), *failure, PromptIcon::Critical);
         return false;
     }

@@ -24,7 +24,7 @@ QString summaryFileText(const TableData &mcuSummary, const TableData &iomSummary
 // Writes the summary file to path through writeFileSafely, so a failure
 // leaves any earlier file whole. Returns the failure's description, empty on
 // success.
-std::optional<QString> SaveSummaryFile(const QString &path, const MappingTables &tables);
+std::optional<QString> saveSummaryFile(const QString &path, const MappingTables &tables);
 
 // The "Save" button: asks for the file (preset "Summary.txt") and writes it.
 // A cancelled dialog does nothing; a failed write is shown in an "Error" box.

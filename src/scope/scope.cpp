@@ -1,8 +1,8 @@
 #include "scope/scope.h"
 
+#include "model/number_text.h"
 #include "monitor/channel_address.h"
 #include "monitor/mapping_tables.h"
-#include "settings/value_formats.h"
 
 #include <QDateTime>
 
@@ -89,7 +89,7 @@ bool Scope::addChannel(ScopeKind kind, int address)
         return false;
     if (classIndex != m_picker.classIndex())
         m_picker.chooseClass(classIndex);
-    const int addressIndex = int(m_picker.addressTexts().indexOf(AddressText(address)));
+    const int addressIndex = int(m_picker.addressTexts().indexOf(addressText(address)));
     if (addressIndex < 0)
         return false;
     if (addressIndex != m_picker.addressIndex()) {
@@ -128,7 +128,7 @@ std::optional<uint32_t> Scope::askColor(uint32_t initial)
 QString Scope::valueCell(ScopeKind kind, int address) const
 {
     const TableData &table = m_tables.table(kindTable(kind));
-    const int row = table.findRow(AddressText(address));
+    const int row = table.findRow(addressText(address));
     return row < 0 ? QString() : table.cell(row, ValueColumn);
 }
 
@@ -143,7 +143,7 @@ void Scope::tick()
         const TableData &table = m_tables.table(kindTable(*kind));
         // A row that vanished when the tables were rebuilt costs this
         // channel its sample, not the others theirs.
-        const int row = table.findRow(AddressText(channel.address));
+        const int row = table.findRow(addressText(channel.address));
         if (row < 0)
             continue;
         const QString cell = table.cell(row, ValueColumn);
@@ -151,7 +151,7 @@ void Scope::tick()
         if (isDigital(*kind)) {
             sample = cell == QLatin1String("ON") ? 1 : 0;
         } else {
-            sample = leadingNumber(cell);
+            sample = readLeadingNumber(cell);
             if (!std::isfinite(sample))
                 sample = 0;
         }
@@ -161,7 +161,7 @@ void Scope::tick()
     if (m_channelInfo.isOpen()) {
         const ScopeSelectedChannel &c = m_channelInfo.channel();
         const TableData &table = m_tables.table(kindTable(ScopeKind(c.kind)));
-        const int row = table.findRow(AddressText(c.address));
+        const int row = table.findRow(addressText(c.address));
         if (row >= 0)
             m_channelInfo.sampleValue(table.cell(row, ValueColumn));
     }
@@ -179,7 +179,7 @@ QStringList Scope::gridRow(int row) const
     if (row < 1 || row > channelCount())
         return {};
     const ScopeChannel &c = m_channels.at(row - 1);
-    return {c.ioClass, AddressText(c.address), QString(), QString::number(c.track), QString()};
+    return {c.ioClass, addressText(c.address), QString(), QString::number(c.track), QString()};
 }
 
 void Scope::gridClicked(int row, int column)
@@ -196,11 +196,11 @@ void Scope::gridClicked(int row, int column)
         if (!kind)
             return;
         const TableData &table = m_tables.table(kindTable(*kind));
-        const int mappingRow = table.findRow(AddressText(channel.address));
+        const int mappingRow = table.findRow(addressText(channel.address));
         if (mappingRow < 0) {
             m_prompter.message(QStringLiteral("Error"),
                                QStringLiteral("%1 %2 is no longer in the mapping tables.")
-                                   .arg(channel.ioClass, AddressText(channel.address)),
+                                   .arg(channel.ioClass, addressText(channel.address)),
                                PromptIcon::Critical);
             return;
         }

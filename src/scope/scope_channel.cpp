@@ -65,7 +65,7 @@ bool isDigital(ScopeKind kind)
 
 QString seriesName(const QString &ioClass, int address)
 {
-    return ioClass + QLatin1Char(' ') + AddressText(address);
+    return ioClass + QLatin1Char(' ') + addressText(address);
 }
 
 } // namespace ondrix

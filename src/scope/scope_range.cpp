@@ -1,7 +1,7 @@
 #include "scope/scope_range.h"
 
+#include "model/number_text.h"
 #include "scope/trend_chart.h"
-#include "settings/value_formats.h"
 
 #include <cmath>
 
@@ -45,16 +45,16 @@ ScopeRangeReading readScopeRange(const ScopeRangeTexts &texts, double currentYMa
     auto refuse = [](const QString &why) { return ScopeRangeReading{std::nullopt, why}; };
     ScopeRangeChange change;
 
-    const double buffer = std::nearbyint(leadingNumber(texts.bufferSize));
+    const double buffer = std::nearbyint(readLeadingNumber(texts.bufferSize));
     if (!std::isfinite(buffer) || buffer < 1 || buffer > TrendChart::kMaxBufferSize)
         return refuse(QStringLiteral("Buffer Size must be a number of points from 1 to %1.")
                           .arg(TrendChart::kMaxBufferSize));
     change.bufferSize = int(buffer);
 
     if (present(texts.yMax))
-        change.yMax = leadingNumber(texts.yMax);
+        change.yMax = readLeadingNumber(texts.yMax);
     if (present(texts.yMin))
-        change.yMin = leadingNumber(texts.yMin);
+        change.yMin = readLeadingNumber(texts.yMin);
     const double yMax = change.yMax.value_or(currentYMax);
     const double yMin = change.yMin.value_or(currentYMin);
     if (!std::isfinite(yMax) || !std::isfinite(yMin))
@@ -63,7 +63,7 @@ ScopeRangeReading readScopeRange(const ScopeRangeTexts &texts, double currentYMa
         return refuse(QStringLiteral("Y-Max must be above Y-Min."));
 
     if (present(texts.timerIntervalMs)) {
-        const double interval = std::nearbyint(leadingNumber(texts.timerIntervalMs));
+        const double interval = std::nearbyint(readLeadingNumber(texts.timerIntervalMs));
         if (interval > kMaxTimerIntervalMs)
             return refuse(
                 QStringLiteral("Timer Interval(ms) must not be above %1.").arg(kMaxTimerIntervalMs));
@@ -72,7 +72,7 @@ ScopeRangeReading readScopeRange(const ScopeRangeTexts &texts, double currentYMa
     }
 
     if (present(texts.xRangeMinutes)) {
-        const double minutes = leadingNumber(texts.xRangeMinutes);
+        const double minutes = readLeadingNumber(texts.xRangeMinutes);
         if (!(minutes > 0) || minutes > kMaxXRangeMinutes)
             return refuse(QStringLiteral("X-Range(minute) must be above 0 and at most %1.")
                               .arg(rangeNumberText(kMaxXRangeMinutes)));

@@ -11,14 +11,8 @@ namespace ondrix
 // The value formats of the settings file. Readers take the value text as the
 // INI component returns it; an empty result means "leave the field as it is".
 
-// The whole text as a number: a decimal number with optional sign, fraction
-// and exponent ("E" or "D"), or "&H" followed by hexadecimal digits (up to 4
-// digits read as 16-bit and up to 8 as 32-bit two's complement).
-std::optional<double> parseNumber(const QString &text);
-
-// The leading number of a text, 0 when it does not start with one; blanks,
-// tabs and line feeds anywhere in the text are ignored.
-double leadingNumber(const QString &text);
+// Numbers are read by the model's number-text reader with its default rules
+// (model/number_text.h): decimal with exponent, or "&H" and hexadecimal digits.
 
 // Integer of a field's width: a fraction is rounded to the nearest integer,
 // halves to even; non-numeric or out-of-range texts give nothing.

@@ -1,9 +1,10 @@
 #include "shell/main_window.h"
 
-#include "link/net_id_rules.h"
 #include "model/catalog.h"
+#include "model/nmt_state.h"
 #include "monitor/mapping_table_view.h"
 #include "shell/about_box.h"
+#include "shell/address_entry_rules.h"
 #include "shell/event_log_file.h"
 #include "shell/program_pictures.h"
 #include "shell/window_report_sink.h"
@@ -739,7 +740,7 @@ void MainWindow::slotClicked(int slot)
     // the same rule the editor follows: only a module the controller reports
     // running has a page.
     const int16_t nmt = m_station.ConfigReal.NMTState[size_t(slot)];
-    if (button->toolTip().isEmpty() || (nmt != 16 && nmt != 32 && nmt != 64)) {
+    if (button->toolTip().isEmpty() || !isModuleRunning(nmt)) {
         showPage(QStringLiteral("fmeNoModule"));
         return;
     }

@@ -166,8 +166,7 @@ void ShellSession::askMonitorInterval()
 
 void ShellSession::onMonitorStateChanged(const MonitorState &state)
 {
-    m_window.commandState().monitorStateChanged(state.enableChecked, state.pictureOn,
-                                                state.dropDownText == QLatin1String("Disable"));
+    m_window.commandState().monitorStateChanged(state.enableChecked, state.pictureOn, state.entrySaysDisable);
     applyStates();
 }
 

@@ -11,8 +11,9 @@
 #include "model/report_sink.h"
 #include "model/station.h"
 #include "monitor/mapping_tables.h"
+#include "transfer/download_command.h"
 #include "transfer/link_transfer_timers.h"
-#include "transfer/transfer_commands.h"
+#include "transfer/upload_command.h"
 
 #include <functional>
 

@@ -7,10 +7,40 @@
 namespace ondrix
 {
 
-UploadPlanner::UploadPlanner(Station &station, ReportSink &sink, Prompter &prompter)
-    : m_station(station), m_sink(sink), m_prompter(prompter)
+namespace
 {
+
+// A failed read shows its box as a critical message, titled as every
+// transfer step's box.
+void reportFailureInBox(PlanStep &step)
+{
+    step.failureBoxTitle = QString::fromLatin1(kMessageTitle);
+    step.failureBoxIcon = PromptIcon::Critical;
 }
+
+PlanStep readStep(const UploadRead &read)
+{
+    PlanStep step =
+        modbusStep(readRequest(4, read.start, read.count), read.start, UploadPlanner::kStepLimitMs);
+    step.successStatus = read.statusText;
+    step.logSuccess = read.log;
+    step.logFailure = true;
+    reportFailureInBox(step);
+    return step;
+}
+
+// A line of its own after the read it is about.
+PlanStep noticeStep(const QString &text)
+{
+    PlanStep step = callStep({});
+    step.successStatus = text;
+    step.logSuccess = true;
+    return step;
+}
+
+} // namespace
+
+UploadPlanner::UploadPlanner(Station &station) : m_station(station) {}
 
 Plan UploadPlanner::plan(int16_t node)
 {
@@ -20,15 +50,16 @@ Plan UploadPlanner::plan(int16_t node)
     plan.name = QStringLiteral("Upload");
     if (node != 0) {
         // The model holds node 0 only: reading another node is a run-time error.
-        plan.steps.push_back(callStep([this](const StepResult &, PlanControl &control) {
+        PlanStep step = callStep([this](const StepResult &, PlanControl &control) {
             m_result.criticalError = true;
-            m_sink.report(QString::fromLatin1(kUploadNodeErrorText), true);
-            m_prompter.message(QString::fromLatin1(kMessageTitle),
-                               QString::fromLatin1(kCriticalErrorPrefix) +
-                                   QString::fromLatin1(kSubscriptErrorText),
-                               PromptIcon::Critical);
             control.finish(false, QString::fromLatin1(kUploadNodeErrorText));
-        }));
+        });
+        step.failureStatus = QString::fromLatin1(kUploadNodeErrorText);
+        step.logFailure = true;
+        reportFailureInBox(step);
+        step.failureBoxText =
+            QString::fromLatin1(kCriticalErrorPrefix) + QString::fromLatin1(kSubscriptErrorText);
+        plan.steps.push_back(std::move(step));
         return plan;
     }
     const auto reads = uploadNodeReads();
@@ -59,11 +90,11 @@ PlanStep UploadPlanner::nodeStep(const std::vector<UploadRead> &reads, size_t in
 {
     const UploadRead read = reads[index];
     const bool last = index + 1 == reads.size();
-    PlanStep step = modbusStep(readRequest(4, read.start, read.count), read.start, kStepLimitMs);
+    PlanStep step = readStep(read);
+    step.failureStatus = QString::fromLatin1(kUploadNodeErrorText);
     const int readsAfter = int(reads.size() - index - 1);
     step.decide = [this, read, last, readsAfter](const StepResult &result, PlanControl &control) {
         if (result.ok) {
-            m_sink.report(read.statusText, read.log);
             if (read.deriveChannelCounts)
                 SetChannelCounts(m_station, 0);
             if (last) {
@@ -76,12 +107,13 @@ PlanStep UploadPlanner::nodeStep(const std::vector<UploadRead> &reads, size_t in
             }
             return;
         }
-        // Without the node blocks nothing of the slots can be trusted.
+        // Without the node blocks nothing of the slots can be trusted. A link
+        // that is gone has nothing to report.
         const QString box = transferFailureText(result.outcome);
-        if (!box.isEmpty()) {
-            m_sink.report(QString::fromLatin1(kUploadNodeErrorText), true);
-            m_prompter.message(QString::fromLatin1(kMessageTitle), box, PromptIcon::Critical);
-        }
+        if (box.isEmpty())
+            control.setReport({}, false);
+        else
+            control.setFailureBox(box);
         for (int s = 0; s < kUsedSlots; ++s)
             m_station.ConfigReal.ModuleExist[s] = kFalse;
         control.finish(false, QString::fromLatin1(kUploadNodeErrorText));
@@ -102,32 +134,31 @@ std::vector<PlanStep> UploadPlanner::continueAt(int slot)
 
 PlanStep UploadPlanner::slotStep(int slot, Reads reads, size_t index)
 {
-    const UploadRead &read = (*reads)[index];
-    PlanStep step = modbusStep(readRequest(4, read.start, read.count), read.start, kStepLimitMs);
+    PlanStep step = readStep((*reads)[index]);
+    step.failureStatus = uploadSlotErrorText(slot);
+    // The slot's remaining reads are skipped; the next slot is read.
+    step.onFailure = OnFailure::Continue;
     step.decide = [this, slot, reads, index](const StepResult &result, PlanControl &control) {
         if (result.ok) {
             const UploadRead &read = (*reads)[index];
-            m_sink.report(read.statusText, read.log);
+            std::vector<PlanStep> next;
             // A per-channel block may come back with fewer registers than
             // channels; it is stored, but the user must see it.
             const int received = ResponseReader(result.answer).byteCount() / 2;
             if (!result.answer.isEmpty() && received < read.count)
-                m_sink.report(uploadShortAnswerText(slot, received, read.count, read.start), true);
+                next.push_back(noticeStep(uploadShortAnswerText(slot, received, read.count, read.start)));
             if (index + 1 < reads->size())
-                control.insertNext({slotStep(slot, reads, index + 1)});
+                next.push_back(slotStep(slot, reads, index + 1));
             else
-                control.insertNext(continueAt(slot + 1));
+                for (PlanStep &s : continueAt(slot + 1))
+                    next.push_back(std::move(s));
+            control.insertNext(std::move(next));
             reportProgress(int(reads->size() - index - 1) + slotReadsFrom(slot + 1));
             return;
         }
-        // The slot's remaining reads are skipped; the next slot is read.
         m_result.failedSlots.append(slot);
-        m_sink.report(uploadSlotErrorText(slot), true);
-        const QString box = transferFailureText(result.outcome);
-        if (!box.isEmpty())
-            m_prompter.message(QString::fromLatin1(kMessageTitle), box, PromptIcon::Critical);
+        control.setFailureBox(transferFailureText(result.outcome));
         m_station.ConfigReal.ModuleExist[slot] = kFalse;
-        control.proceed();
         control.insertNext(continueAt(slot + 1));
         reportProgress(slotReadsFrom(slot + 1));
     };
@@ -136,9 +167,7 @@ PlanStep UploadPlanner::slotStep(int slot, Reads reads, size_t index)
 
 PlanStep UploadPlanner::finishedStep()
 {
-    return callStep([this](const StepResult &, PlanControl &) {
-        m_sink.report(QString::fromLatin1(kUploadFinishedText), true);
-    });
+    return noticeStep(QString::fromLatin1(kUploadFinishedText));
 }
 
 } // namespace ondrix

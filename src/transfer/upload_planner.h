@@ -1,8 +1,6 @@
 #pragma once
 
 #include "link/plan.h"
-#include "model/prompter.h"
-#include "model/report_sink.h"
 #include "model/station.h"
 #include "transfer/transfer_progress.h"
 #include "transfer/upload_reads.h"
@@ -27,16 +25,17 @@ struct UploadResult {
     }
 };
 
-// Builds the plan of an Upload and carries out its decisions: reports every
-// step, derives the channel counts after the predefined IDs, chooses each
-// slot's reads when its turn comes, and clears ModuleExist of what could not
-// be read. The plan's steps refer to this object, which must outlive the run.
+// Builds the plan of an Upload and carries out its decisions: every step
+// carries the texts it reports, the channel counts are derived after the
+// predefined IDs, each slot's reads are chosen when its turn comes, and
+// ModuleExist is cleared for what could not be read. The plan's steps refer to
+// this object, which must outlive the run.
 class UploadPlanner
 {
 public:
     static constexpr int kStepLimitMs = 500;
 
-    UploadPlanner(Station &station, ReportSink &sink, Prompter &prompter);
+    explicit UploadPlanner(Station &station);
 
     // The plan as it starts: the node-block reads. Phase 2 (the slots) and the
     // finished line are added by the last node-block read when it succeeded.
@@ -60,8 +59,6 @@ private:
     int slotReadsFrom(int slot) const;
 
     Station &m_station;
-    ReportSink &m_sink;
-    Prompter &m_prompter;
     UploadResult m_result;
     TransferProgressListener m_progress;
     int m_readsDone = 0;

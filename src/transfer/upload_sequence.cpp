@@ -9,8 +9,7 @@ namespace ondrix
 
 UploadSequence::UploadSequence(Station &station, ModbusLink &link, StepRunner &runner, ReportSink &sink,
                                Prompter &prompter, QObject *parent)
-    : QObject(parent), m_link(link), m_runner(runner), m_sink(sink), m_prompter(prompter),
-      m_planner(station, sink, prompter)
+    : QObject(parent), m_link(link), m_runner(runner), m_sink(sink), m_prompter(prompter), m_planner(station)
 {
     m_planner.setProgressListener([this](int done, int planned) { emit progressChanged(done, planned); });
 }

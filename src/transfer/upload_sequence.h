@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/prompter.h"
+#include "model/report_sink.h"
 #include "transfer/upload_planner.h"
 
 #include <QMetaObject>

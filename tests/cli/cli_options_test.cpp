@@ -1,4 +1,5 @@
 #include "cli/cli_options.h"
+#include "cli/stderr_prompter.h"
 #include "cli/stderr_report_sink.h"
 
 #include <gtest/gtest.h>

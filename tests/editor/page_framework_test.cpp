@@ -52,6 +52,13 @@ TEST(EntryNumbers, ValueFormatsAndWholeNumbers)
     EXPECT_FALSE(entryNumber(QStringLiteral("abc")));
     EXPECT_FALSE(entryNumber(QStringLiteral("12abc")));
     EXPECT_FALSE(entryNumber(QString()));
+    // A box takes a plain decimal number: what the settings file reads as
+    // an exponent, a hexadecimal number or blanks inside the number is not.
+    EXPECT_EQ(entryTextValue(QStringLiteral("1e2")), 1.0);
+    EXPECT_EQ(entryTextValue(QStringLiteral("&H10")), 0.0);
+    EXPECT_EQ(entryTextValue(QStringLiteral("1 2")), 1.0);
+    EXPECT_FALSE(entryNumber(QStringLiteral("1e2")));
+    EXPECT_FALSE(entryNumber(QStringLiteral("&H10")));
     EXPECT_EQ(oneDecimalText(2), QStringLiteral("2.0"));
     EXPECT_EQ(oneDecimalText(-270), QStringLiteral("-270.0"));
     EXPECT_EQ(oneDecimalText(0.24), QStringLiteral("0.2"));

@@ -6,7 +6,7 @@
 // side's time limit does); otherwise the next piece joins it.
 #include "fuzz/null_prompter.h"
 #include "link/command_channel.h"
-#include "link/fake_link_socket.h"
+#include "support/fake_link_socket.h"
 
 #include <QCoreApplication>
 
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     Station station;
     fuzz::NullPrompter prompter;
-    FakeLinkSocket socket;
+    test::FakeLinkSocket socket;
     socket.setConnected(true);
     CommandChannel channel(socket, station, prompter);
     size_t at = 0;

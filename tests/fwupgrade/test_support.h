@@ -2,6 +2,7 @@
 
 #include "fwupgrade/firmware_key.h"
 #include "fwupgrade/upgrade_feedback.h"
+#include "fwupgrade/upgrade_messenger.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

@@ -3,10 +3,10 @@
 #include "hart/hart_commands.h"
 #include "hart/hart_frame.h"
 #include "hart/hart_reply_texts.h"
-#include "link/fake_link_socket.h"
 #include "link/link_rig.h"
 #include "link/response_frames.h"
 #include "model/catalog.h"
+#include "support/fake_link_socket.h"
 
 #include <QElapsedTimer>
 

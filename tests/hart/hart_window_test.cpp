@@ -9,6 +9,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_session.h"
 #include "sim/station_simulator.h"
+#include "support/recording_traffic_trace.h"
 #include "support/scripted_prompter.h"
 
 #include <QAction>
@@ -106,7 +107,7 @@ protected:
     }
 
     std::unique_ptr<StationSimulator> simulator;
-    RecordingTrafficTrace trace;
+    test::RecordingTrafficTrace trace;
     Station station;
     test::ScriptedPrompter prompter;
     MainWindow window{station, prompter};

@@ -1,7 +1,7 @@
-#include "link/fake_link_socket.h"
 #include "link/net_id_rules.h"
 #include "link_rig.h"
 #include "response_frames.h"
+#include "support/fake_link_socket.h"
 
 #include <QElapsedTimer>
 #include <QMap>
@@ -78,11 +78,7 @@ TEST_F(ControllerConnectionTest, ConnectsAndBuildsTheEmptyTables)
     EXPECT_EQ(rig.sink.logs, QStringList{rig.sink.statuses.last()});
     EXPECT_EQ(cleared.size(), 1);
     EXPECT_TRUE(rig.prompter.records.isEmpty());
-    const CommandState state = rig.connection.commandState();
-    EXPECT_FALSE(state.connectButton);
-    EXPECT_TRUE(state.uploadButton && state.downloadButton && state.monitorButton && state.treadButton);
-    EXPECT_TRUE(state.netIdVisible);
-    EXPECT_EQ(state.netIdText, "1");
+    EXPECT_EQ(rig.connection.phase(), LinkPhase::Connected);
 }
 
 // Failures of the command-channel steps and of the version check: the
@@ -129,7 +125,6 @@ TEST_F(ControllerConnectionTest, ConnectFailuresAndTheirTexts)
         EXPECT_FALSE(rig.modbusSocket.isConnected());
         EXPECT_FALSE(rig.commandSocket.isConnected());
         EXPECT_TRUE(rig.sink.logs.isEmpty());
-        EXPECT_TRUE(rig.connection.commandState().connectButton);
         EXPECT_EQ(rig.connection.phase(), LinkPhase::Offline);
     }
 }
@@ -326,26 +321,16 @@ TEST_F(ControllerConnectionTest, SetNetIdAcceptsOnlyConfirmedValuesFromOneTo247)
     EXPECT_FALSE(rig.connection.SetNetID("5"));
 }
 
-TEST(NetIdRules, EntryRules)
+TEST(NetIdRules, SetNetIdSendsTheNumericValue)
 {
     const struct {
         QString text;
-        QString afterFocusLost;
         QString argument;
     } rows[] = {
-        {"", "1", "0"},      {"0", "1", "0"},      {"1", "1", "1"},   {"247", "247", "247"},
-        {"248", "1", "248"}, {"012", "012", "12"}, {"-4", "1", "-4"},
+        {"", "0"}, {"0", "0"}, {"1", "1"}, {"247", "247"}, {"248", "248"}, {"012", "12"}, {"-4", "-4"},
     };
-    for (const auto &row : rows) {
-        SCOPED_TRACE(row.text.toStdString());
-        EXPECT_EQ(netIdAfterFocusLost(row.text), row.afterFocusLost);
-        EXPECT_EQ(setNetIdArgument(row.text), row.argument);
-    }
-    for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Backspace),
-                          int(Qt::Key_Period), int(Qt::Key_0), int(Qt::Key_9)})
-        EXPECT_TRUE(entryKeyAccepted(key)) << key;
-    for (const int key : {int(Qt::Key_A), int(Qt::Key_Minus), int(Qt::Key_Space), int(Qt::Key_Comma)})
-        EXPECT_FALSE(entryKeyAccepted(key)) << key;
+    for (const auto &row : rows)
+        EXPECT_EQ(setNetIdArgument(row.text), row.argument) << row.text.toStdString();
 }
 
 } // namespace

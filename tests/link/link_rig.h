@@ -9,6 +9,7 @@
 #include "model/station.h"
 #include "monitor/mapping_tables.h"
 #include "support/recording_sink.h"
+#include "support/recording_traffic_trace.h"
 #include "support/scripted_prompter.h"
 
 #include <QByteArray>

@@ -1,7 +1,7 @@
-#include "link/fake_link_socket.h"
 #include "link/output_writes.h"
 #include "link_rig.h"
 #include "response_frames.h"
+#include "support/fake_link_socket.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>

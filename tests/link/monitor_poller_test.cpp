@@ -1,8 +1,8 @@
-#include "link/fake_link_socket.h"
 #include "link/output_writes.h"
 #include "link_rig.h"
 #include "model/catalog.h"
 #include "response_frames.h"
+#include "support/fake_link_socket.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -153,24 +153,23 @@ TEST_F(MonitorPollerTest, EachReadOfTheCycleReportsHowItEnded)
         reply.replace(0, 2, request.left(2));
         QTimer::singleShot(0, &rig.modbusSocket, [this, reply] { rig.modbusSocket.deliver(reply); });
     };
-    using Ended = std::pair<MonitorTable, PollReadOutcome>;
+    using Ended = std::pair<LiveTable, PollReadOutcome>;
     const struct {
         int state;
         std::vector<Ended> ended;
     } rows[] = {
-        {0, {{MonitorTable::DIMapping, PollReadOutcome::Answered}}},
-        {1, {{MonitorTable::DOMapping, PollReadOutcome::Refused}}},
-        {2, {{MonitorTable::AIMapping, PollReadOutcome::Unanswered}}},
-        {3, {{MonitorTable::AOMapping, PollReadOutcome::Unanswered}}},
-        {4, {{MonitorTable::PIMapping, PollReadOutcome::Answered}}},
+        {0, {{LiveTable::DI, PollReadOutcome::Answered}}},
+        {1, {{LiveTable::DO, PollReadOutcome::Refused}}},
+        {2, {{LiveTable::AI, PollReadOutcome::Unanswered}}},
+        {3, {{LiveTable::AO, PollReadOutcome::Unanswered}}},
+        {4, {{LiveTable::PI, PollReadOutcome::Answered}}},
         {6,
-         {{MonitorTable::IOMSummary, PollReadOutcome::Refused},
-          {MonitorTable::MCUSummary, PollReadOutcome::Answered}}},
+         {{LiveTable::IomSummary, PollReadOutcome::Refused},
+          {LiveTable::McuSummary, PollReadOutcome::Answered}}},
     };
     std::vector<Ended> ended;
-    QObject::connect(
-        &rig.poller, &MonitorPoller::readEnded,
-        [&](MonitorTable table, PollReadOutcome outcome) { ended.emplace_back(table, outcome); });
+    QObject::connect(&rig.poller, &MonitorPoller::readEnded,
+                     [&](LiveTable table, PollReadOutcome outcome) { ended.emplace_back(table, outcome); });
     for (const auto &row : rows) {
         SCOPED_TRACE(row.state);
         ended.clear();
@@ -190,7 +189,7 @@ TEST_F(MonitorPollerTest, EachReadOfTheCycleReportsHowItEnded)
     const auto sent = rig.modbusSocket.sent.size();
     rig.poller.setPollState(5);
     tick();
-    EXPECT_EQ(ended, (std::vector<Ended>{{MonitorTable::POMapping, PollReadOutcome::Skipped}}));
+    EXPECT_EQ(ended, (std::vector<Ended>{{LiveTable::PO, PollReadOutcome::Skipped}}));
     EXPECT_EQ(rig.modbusSocket.sent.size(), sent);
     rig.modbus.release();
 }
@@ -259,12 +258,12 @@ TEST_F(MonitorPollerTest, TogglingNeedsAConnectionAndKeepsTheCycleState)
     rig.modbusSocket.setConnected(true);
     rig.poller.toggleMonitoring();
     EXPECT_TRUE(rig.poller.isMonitoring());
-    EXPECT_EQ(rig.poller.monitorState().dropDownText, "Disable");
+    EXPECT_TRUE(rig.poller.monitorState().entrySaysDisable);
     QSignalSpy ticks(&rig.poller, &MonitorPoller::tickFinished);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 3; }, 3000));
     rig.poller.toggleMonitoring();
     EXPECT_FALSE(rig.poller.Timer1().isActive());
-    EXPECT_EQ(rig.poller.monitorState().dropDownText, "Enable");
+    EXPECT_FALSE(rig.poller.monitorState().entrySaysDisable);
     const int reached = rig.poller.PollState();
     EXPECT_NE(reached, 0);
     rig.poller.toggleMonitoring();
@@ -389,7 +388,7 @@ TEST_F(MonitorPollerTest, AFailingRefreshSwitchesMonitoringOff)
     EXPECT_FALSE(rig.prompter.records[0].text.isEmpty());
     EXPECT_FALSE(rig.poller.isMonitoring());
     EXPECT_FALSE(rig.poller.Timer1().isActive());
-    EXPECT_EQ(rig.poller.monitorState().dropDownText, "Enable");
+    EXPECT_FALSE(rig.poller.monitorState().entrySaysDisable);
 }
 
 } // namespace

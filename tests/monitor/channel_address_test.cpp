@@ -35,8 +35,8 @@ TEST_P(ChannelAddressTest, AddressIndexAndText)
     const int address = channelAddress(c.table, c.slot, c.channel);
     EXPECT_EQ(address, c.address);
     EXPECT_EQ(liveIndex(c.table, c.slot, c.channel), c.liveIndex);
-    EXPECT_EQ(AddressText(address), QString::fromLatin1(c.text));
-    EXPECT_EQ(addressFromText(AddressText(address)), c.address);
+    EXPECT_EQ(addressText(address), QString::fromLatin1(c.text));
+    EXPECT_EQ(addressFromText(addressText(address)), c.address);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryClass, ChannelAddressTest,

@@ -58,7 +58,7 @@ TEST_F(SummaryExportTest, ExampleFile)
 {
     buildExample();
     const QString path = dir.filePath("Summary.txt");
-    ASSERT_EQ(SaveSummaryFile(path, tables), std::nullopt);
+    ASSERT_EQ(saveSummaryFile(path, tables), std::nullopt);
     const QByteArray expected = "Module Name = QCU-XTCP\r\n"
                                 "FW version = 3.00v\r\n"
                                 "FWLib version = 1.05v\r\n"
@@ -113,7 +113,7 @@ TEST_F(SummaryExportTest, EmptyStationGivesAnEmptyFileReplacingTheOldOne)
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("old contents that must go\r\n");
     }
-    ASSERT_EQ(SaveSummaryFile(path, tables), std::nullopt);
+    ASSERT_EQ(saveSummaryFile(path, tables), std::nullopt);
     EXPECT_EQ(readAll(path), QByteArray());
 }
 
@@ -121,14 +121,14 @@ TEST_F(SummaryExportTest, UnwritablePathIsReportedAndLeavesNoFile)
 {
     buildExample();
     const QString missingDir = dir.filePath("missing/Summary.txt");
-    const std::optional<QString> failure = SaveSummaryFile(missingDir, tables);
+    const std::optional<QString> failure = saveSummaryFile(missingDir, tables);
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->contains(missingDir)) << failure->toStdString();
     EXPECT_FALSE(QFile::exists(missingDir));
 
     // A directory in the way is not replaced.
     ASSERT_TRUE(QDir(dir.path()).mkdir("taken"));
-    EXPECT_TRUE(SaveSummaryFile(dir.filePath("taken"), tables).has_value());
+    EXPECT_TRUE(saveSummaryFile(dir.filePath("taken"), tables).has_value());
     EXPECT_TRUE(QFileInfo(dir.filePath("taken")).isDir());
 }
 
@@ -144,7 +144,7 @@ TEST_F(SummaryExportTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
     {
         test::FileSizeLimit limit(8);
         ASSERT_TRUE(limit.active());
-        failure = SaveSummaryFile(path, tables);
+        failure = saveSummaryFile(path, tables);
     }
     ASSERT_TRUE(failure.has_value());
     EXPECT_EQ(*failure, QStringLiteral("Cannot write %1: File too large").arg(path));
@@ -152,7 +152,7 @@ TEST_F(SummaryExportTest, AFailedSaveKeepsTheOldFileAndSaysWhy)
 
     const QString fifo = dir.filePath("fifo");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-    failure = SaveSummaryFile(fifo, tables);
+    failure = saveSummaryFile(fifo, tables);
     ASSERT_TRUE(failure.has_value());
     EXPECT_TRUE(failure->contains(QStringLiteral("it is a FIFO, not a regular file")))
         << failure->toStdString();

@@ -7,6 +7,7 @@
 #include "shell/main_window.h"
 #include "shell/shell_session.h"
 #include "sim/station_simulator.h"
+#include "support/recording_traffic_trace.h"
 #include "support/scripted_prompter.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "model/catalog.h"
 #include "support/recording_sink.h"
 #include "support/scripted_prompter.h"
-#include "transfer/plan_driver.h"
+#include "transfer/plan_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ protected:
         SetChannelCounts(station, 0);
         sink = {};
         prompter.records.clear();
-        driver = {};
+        rig.reset();
     }
 
     void markPending(std::initializer_list<int> slotList)
@@ -48,18 +48,18 @@ protected:
     std::vector<std::pair<int, int>> commandsSent() const
     {
         std::vector<std::pair<int, int>> out;
-        for (const auto &s : driver.sent)
+        for (const auto &s : rig.sent)
             out.emplace_back(s.request.values.at(0), s.request.values.at(1));
         return out;
     }
 
-    void run() { driver.run(planner.plan(0)); }
+    void run() { rig.run(planner.plan(0)); }
 
     Station station;
     test::RecordingSink sink;
     test::ScriptedPrompter prompter;
     DownloadPlanner planner{station, sink, prompter};
-    test::PlanDriver driver;
+    test::PlanRig rig{station, sink, prompter};
 };
 
 std::vector<std::pair<int, int>> slotCommands(int slot, std::initializer_list<int> commands)
@@ -81,7 +81,7 @@ std::vector<std::pair<int, int>> concat(std::initializer_list<std::vector<std::p
 TEST_F(DownloadPlanTest, NothingPendingSendsNothingButTheFinishedLine)
 {
     run();
-    EXPECT_TRUE(driver.sent.empty());
+    EXPECT_TRUE(rig.sent.empty());
     EXPECT_EQ(sink.statuses, QStringList{"Download data to Ondrix-40 finished."});
     EXPECT_EQ(sink.logs, QStringList{"Download data to Ondrix-40 finished."});
     EXPECT_TRUE(planner.result().ok());
@@ -94,7 +94,7 @@ TEST_F(DownloadPlanTest, PendingDigitalInputSlotGetsFourRequestsAndIsConfirmed)
     station.ConfigSetting.BreakLineFunc[0] = 1;
     run();
     EXPECT_EQ(commandsSent(), slotCommands(0, {1, 16, 17, 1}));
-    for (const auto &s : driver.sent) {
+    for (const auto &s : rig.sent) {
         EXPECT_EQ(s.request.function, 16);
         EXPECT_EQ(s.request.address, 0x8000);
         EXPECT_EQ(s.kind, std::optional<int32_t>(0x8000));
@@ -116,11 +116,11 @@ TEST_F(DownloadPlanTest, ConfirmedSlotIsNotWrittenAgain)
 {
     markPending({2});
     run();
-    EXPECT_EQ(driver.sent.size(), 6u);
-    driver = {};
+    EXPECT_EQ(rig.sent.size(), 6u);
+    rig.reset();
     sink = {};
     run();
-    EXPECT_TRUE(driver.sent.empty());
+    EXPECT_TRUE(rig.sent.empty());
     EXPECT_EQ(sink.logs, QStringList{"Download data to Ondrix-40 finished."});
 }
 
@@ -139,7 +139,7 @@ TEST_F(DownloadPlanTest, FailureInSlotThreeLeavesItPendingWhileLaterSlotsAreWrit
         markPending({3, 4, 5, 6, 7});
         station.ConfigSetting.LowAlarmVal[3][0] = 123;
         station.ConfigReal.LowAlarmVal[3][0] = 7;
-        driver.answer = [&](const ModbusRequest &r) {
+        rig.answer = [&](const ModbusRequest &r) {
             return r.values.at(0) == 67 && r.values.at(1) == 3 ? c.outcome : WaitOutcome::Stored;
         };
         run();
@@ -188,14 +188,14 @@ TEST_F(DownloadPlanTest, SlotCommandsComeFromTheSettingWhenTheSlotsTurnComes)
 {
     markPending({2, 4});
     station.ConfigSetting.AOChannel[4] = 2;
-    driver.answer = [&](const ModbusRequest &r) {
+    rig.answer = [&](const ModbusRequest &r) {
         // An edit while slot 2 is written is what slot 4 sends.
         if (r.values.at(1) == 2)
             station.ConfigSetting.AOChannel[4] = 3;
         return WaitOutcome::Stored;
     };
     run();
-    for (const auto &s : driver.sent) {
+    for (const auto &s : rig.sent) {
         if (s.request.values.at(0) == 48) {
             EXPECT_EQ(s.request.values.at(3), 3);
         }
@@ -266,7 +266,7 @@ TEST_F(DownloadPlanTest, FramesByteForByte)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const ModbusRequest *found = nullptr;
-        for (const auto &s : driver.sent)
+        for (const auto &s : rig.sent)
             if (s.request.values.at(0) == c.command &&
                 station.ConfigSetting.Module[s.request.values.at(1)] == QLatin1String(c.model)) {
                 found = &s.request;
@@ -282,8 +282,8 @@ TEST_F(DownloadPlanTest, FramesByteForByte)
 TEST_F(DownloadPlanTest, AnotherNodeIsARunTimeError)
 {
     markPending({0});
-    driver.run(planner.plan(1));
-    EXPECT_TRUE(driver.sent.empty());
+    rig.run(planner.plan(1));
+    EXPECT_TRUE(rig.sent.empty());
     EXPECT_EQ(sink.logs, QStringList{"Write IOM 0 configuration Error!!!"});
     ASSERT_EQ(prompter.records.size(), 1);
     EXPECT_EQ(prompter.records[0].text, "Critical Error: Subscript out of range");

@@ -10,10 +10,12 @@
 #include "monitor/mapping_tables.h"
 #include "sim/station_simulator.h"
 #include "support/recording_sink.h"
+#include "support/recording_traffic_trace.h"
 #include "support/scripted_prompter.h"
+#include "transfer/download_command.h"
 #include "transfer/download_sequence.h"
-#include "transfer/transfer_commands.h"
 #include "transfer/transfer_timers.h"
+#include "transfer/upload_command.h"
 #include "transfer/upload_sequence.h"
 
 #include <QElapsedTimer>

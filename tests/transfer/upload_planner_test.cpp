@@ -3,7 +3,7 @@
 #include "model/catalog.h"
 #include "support/recording_sink.h"
 #include "support/scripted_prompter.h"
-#include "transfer/plan_driver.h"
+#include "transfer/plan_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@ namespace ondrix
 namespace
 {
 
-// The node as phase 1 finds it: the reads are answered without changing the
-// model, so the model already holds what they would have stored.
+// The node as phase 1 finds it: the reads are answered by a controller that
+// holds this node, so the model already holds what they store.
 class UploadPlanTest : public ::testing::Test
 {
 protected:
@@ -30,7 +30,7 @@ protected:
         }
     }
 
-    void run(int16_t node = 0) { driver.run(planner.plan(node)); }
+    void run(int16_t node = 0) { rig.run(planner.plan(node)); }
 
     // The slots whose ModuleExist is still set.
     std::vector<int> presentSlots() const
@@ -45,8 +45,8 @@ protected:
     Station station;
     test::RecordingSink sink;
     test::ScriptedPrompter prompter;
-    UploadPlanner planner{station, sink, prompter};
-    test::PlanDriver driver;
+    UploadPlanner planner{station};
+    test::PlanRig rig{station, sink, prompter};
 };
 
 const std::vector<int> kNodeBlocks = {0x8020, 0x8000, 0x8010, 0x8100, 0x8110, 0x8130, 0x8120, 0x8140, 0x8150};
@@ -69,19 +69,19 @@ const std::vector<int> kSlot7 = {0x8407, 0x8507, 0x8517, 0x8527, 0x8537, 0x8547,
 TEST_F(UploadPlanTest, FullStationReadsEveryBlockInOrderWithTheAddressAsKind)
 {
     run();
-    EXPECT_TRUE(driver.completed);
-    EXPECT_EQ(driver.addresses(), concat({kNodeBlocks, kSlot2, kSlot3, kSlot4, kSlot5, kSlot7}));
-    for (const auto &s : driver.sent) {
+    EXPECT_TRUE(rig.completed);
+    EXPECT_EQ(rig.addresses(), concat({kNodeBlocks, kSlot2, kSlot3, kSlot4, kSlot5, kSlot7}));
+    for (const auto &s : rig.sent) {
         EXPECT_EQ(s.request.function, 4);
         ASSERT_TRUE(s.kind.has_value());
         EXPECT_EQ(*s.kind, s.request.address);
     }
-    EXPECT_EQ(driver.sent[3].request.word, 8);  // real IDs: one register per slot
-    EXPECT_EQ(driver.sent[9].request.word, 2);  // DO power-on value of slot 2
-    EXPECT_EQ(driver.sent[12].request.word, 8); // range codes of the Q-5350
-    EXPECT_EQ(driver.sent.back().request.word, 16);
+    EXPECT_EQ(rig.sent[3].request.word, 8);  // real IDs: one register per slot
+    EXPECT_EQ(rig.sent[9].request.word, 2);  // DO power-on value of slot 2
+    EXPECT_EQ(rig.sent[12].request.word, 8); // range codes of the Q-5350
+    EXPECT_EQ(rig.sent.back().request.word, 16);
 
-    ASSERT_EQ(sink.statuses.size(), driver.sent.size() + 1);
+    ASSERT_EQ(sink.statuses.size(), rig.sent.size() + 1);
     EXPECT_EQ(sink.statuses.front(), "Read MCU & CAN Library version OK!");
     EXPECT_EQ(sink.statuses.back(), "Upload data from Ondrix-40 finished.");
     EXPECT_EQ(sink.logs.back(), "Upload data from Ondrix-40 finished.");
@@ -108,13 +108,12 @@ TEST_F(UploadPlanTest, FailedSlotIsClearedAndTheUploadGoesOnToTheFinishedLine)
         SetUp();
         sink = {};
         prompter.records.clear();
-        driver = {};
-        driver.answer = [&](const ModbusRequest &r) {
+        rig.reset();
+        rig.answer = [&](const ModbusRequest &r) {
             return r.address == 0x8212 ? c.outcome : WaitOutcome::Stored;
         };
         run();
-        EXPECT_EQ(driver.addresses(),
-                  concat({kNodeBlocks, {0x8202, 0x8212}, kSlot3, kSlot4, kSlot5, kSlot7}));
+        EXPECT_EQ(rig.addresses(), concat({kNodeBlocks, {0x8202, 0x8212}, kSlot3, kSlot4, kSlot5, kSlot7}));
         EXPECT_EQ(presentSlots(), (std::vector<int>{0, 3, 4, 5, 7}));
         EXPECT_TRUE(sink.logs.contains("Read IOM2 configuration Error!!!"));
         EXPECT_EQ(sink.logs.back(), "Upload data from Ondrix-40 finished.");
@@ -129,11 +128,11 @@ TEST_F(UploadPlanTest, FailedSlotIsClearedAndTheUploadGoesOnToTheFinishedLine)
 
 TEST_F(UploadPlanTest, EveryFailingSlotIsSkippedOnItsOwn)
 {
-    driver.answer = [](const ModbusRequest &r) {
+    rig.answer = [](const ModbusRequest &r) {
         return r.address == 0x8403 || r.address == 0x8557 ? WaitOutcome::NoResponse : WaitOutcome::Stored;
     };
     run();
-    EXPECT_EQ(driver.addresses(), concat({kNodeBlocks, kSlot2, {0x8403}, kSlot4, kSlot5, kSlot7}));
+    EXPECT_EQ(rig.addresses(), concat({kNodeBlocks, kSlot2, {0x8403}, kSlot4, kSlot5, kSlot7}));
     EXPECT_EQ(planner.result().failedSlots, (QList<int>{3, 7}));
     EXPECT_EQ(presentSlots(), (std::vector<int>{0, 2, 4, 5}));
     EXPECT_EQ(prompter.records.size(), 2);
@@ -154,13 +153,13 @@ TEST_F(UploadPlanTest, NodeBlockFailureClearsAllSlotsAndEndsWithoutTheFinishedLi
             SetUp();
             sink = {};
             prompter.records.clear();
-            driver = {};
-            driver.answer = [&](const ModbusRequest &r) {
+            rig.reset();
+            rig.answer = [&](const ModbusRequest &r) {
                 return r.address == kNodeBlocks[failing] ? c.outcome : WaitOutcome::Stored;
             };
             run();
-            EXPECT_FALSE(driver.completed);
-            EXPECT_EQ(driver.addresses(),
+            EXPECT_FALSE(rig.completed);
+            EXPECT_EQ(rig.addresses(),
                       std::vector<int>(kNodeBlocks.begin(), kNodeBlocks.begin() + failing + 1));
             EXPECT_TRUE(presentSlots().empty());
             EXPECT_FALSE(sink.logs.contains("Upload data from Ondrix-40 finished."));
@@ -185,8 +184,8 @@ TEST_F(UploadPlanTest, ChannelCountsAreDerivedOnlyOnceThePredefinedIdsAreIn)
     for (auto [failing, derived] : {std::pair{0x8110, false}, std::pair{0x8130, true}}) {
         SetUp();
         station.ConfigReal.AIChannel[3] = 0;
-        driver = {};
-        driver.answer = [failing](const ModbusRequest &r) {
+        rig.reset();
+        rig.answer = [failing](const ModbusRequest &r) {
             return r.address == failing ? WaitOutcome::NoResponse : WaitOutcome::Stored;
         };
         run();
@@ -201,14 +200,14 @@ TEST_F(UploadPlanTest, EmptyNodeReadsOnlyTheNodeBlocks)
         station.ConfigReal.ModuleExist[s] = kFalse;
     }
     run();
-    EXPECT_EQ(driver.addresses(), kNodeBlocks);
+    EXPECT_EQ(rig.addresses(), kNodeBlocks);
     EXPECT_EQ(sink.logs.back(), "Upload data from Ondrix-40 finished.");
 }
 
 TEST_F(UploadPlanTest, AnotherNodeIsARunTimeError)
 {
     run(1);
-    EXPECT_TRUE(driver.sent.empty());
+    EXPECT_TRUE(rig.sent.empty());
     EXPECT_EQ(sink.logs, QStringList{"Read Initial configuration Error!!!"});
     ASSERT_EQ(prompter.records.size(), 1);
     EXPECT_EQ(prompter.records[0].text, "Critical Error: Subscript out of range");

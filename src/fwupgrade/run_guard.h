@@ -10,15 +10,17 @@
 namespace ondrix::fw
 {
 
-// Runs a sequence as steps on the event loop: each step starts something (a
-// request, a pause, a wait window) and names the step that follows it. Between
-// steps the event loop runs, so clicks, timers and socket events are handled.
-// Ending a run drops every step and callback still pending from it.
-class StepRunner : public QObject
+// Keeps the callbacks of one run of a sequence apart from those of the runs
+// before it. The sequence runs as steps on the event loop: each step starts
+// something (a request, a pause, a wait window) and names the step that
+// follows it; between steps the event loop runs, so clicks, timers and socket
+// events are handled. Ending a run drops every step and callback still
+// pending from it.
+class RunGuard : public QObject
 {
     Q_OBJECT
 public:
-    explicit StepRunner(QObject *parent = nullptr) : QObject(parent) {}
+    explicit RunGuard(QObject *parent = nullptr) : QObject(parent) {}
 
     void begin()
     {
@@ -35,7 +37,7 @@ public:
     // Wraps a callback so that it runs only while the run that made it goes on.
     template <class F> auto guard(F callback)
     {
-        return [runner = QPointer<StepRunner>(this), generation = m_generation,
+        return [runner = QPointer<RunGuard>(this), generation = m_generation,
                 callback = std::move(callback)](auto &&...args) {
             if (runner && runner->m_running && runner->m_generation == generation)
                 callback(std::forward<decltype(args)>(args)...);

@@ -7,11 +7,11 @@
 
 #include <functional>
 
-namespace ondrix
+namespace ondrix::test
 {
 
-// A LinkSocket without a network, for tests: records what is sent and
-// delivers what the test plays as the controller.
+// A LinkSocket without a network: records what is sent and delivers
+// what the test plays as the controller.
 class FakeLinkSocket : public LinkSocket
 {
     Q_OBJECT
@@ -85,4 +85,4 @@ private:
     QByteArray m_inbox;
 };
 
-} // namespace ondrix
+} // namespace ondrix::test

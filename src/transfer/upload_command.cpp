@@ -1,4 +1,4 @@
-#include "transfer/transfer_commands.h"
+#include "transfer/upload_command.h"
 
 #include "model/record_operations.h"
 #include "transfer/transfer_timers.h"
@@ -42,33 +42,6 @@ void UploadCommand::onUploadFinished(const UploadResult &result)
         m_timers.startMonitor();
         m_timers.startSupervision();
     }
-    emit finished(result);
-}
-
-DownloadCommand::DownloadCommand(DownloadSequence &download, std::function<void()> rebuildTables,
-                                 QObject *parent)
-    : QObject(parent), m_download(download), m_rebuildTables(std::move(rebuildTables))
-{
-    connect(&m_download, &DownloadSequence::finished, this, &DownloadCommand::onDownloadFinished);
-}
-
-bool DownloadCommand::run()
-{
-    m_active = true;
-    if (!m_download.WriteStationConfiguration(0)) {
-        m_active = false;
-        return false;
-    }
-    return true;
-}
-
-void DownloadCommand::onDownloadFinished(const DownloadResult &result)
-{
-    if (!m_active)
-        return;
-    m_active = false;
-    if (!result.aborted && m_rebuildTables)
-        m_rebuildTables();
     emit finished(result);
 }
 
