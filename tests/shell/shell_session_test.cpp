@@ -19,6 +19,15 @@ namespace
 
 const QString kFailConnect = QStringLiteral("Fail to connect with Ondrix-40");
 
+// A port that was free a moment ago: a connection to it is refused.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 0;
+    return probe.serverPort();
+}
+
 bool endsWith(const QString &text, const char *tail)
 {
     return text.endsWith(QString::fromLatin1(tail));
@@ -59,7 +68,6 @@ TEST_F(SessionTest, EachConnectFailureSaysWhyAndReturnsToOffline)
         std::function<void(StationSimulator &)> arrange;
         QString status;
         QString box;
-        int boxes = 1;
     };
     const Case cases[] = {
         {"firmware 199", [](StationSimulator &s) { s.setFirmwareVersion(199); }, kFailConnect, kFailConnect},
@@ -70,17 +78,13 @@ TEST_F(SessionTest, EachConnectFailureSaysWhyAndReturnsToOffline)
         {"version refused", [](StationSimulator &s) { s.setFaults({.refuseCommand = "19!getfwver"}); },
          "Fail to get MCU firmware version.",
          "Fail to get MCU firmware version. Please update the MCU FW to v3.00 or later."},
-        {"nobody listens",
-         [this](StationSimulator &s) {
-             // A port that was free a moment ago: the connection is refused.
-             QTcpServer probe;
-             ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-             const quint16 closed = probe.serverPort();
-             probe.close();
-             window->setPorts(closed, s.commandPort());
-         },
-         kFailConnect, kFailConnect, 2}, // the socket's own error first
-
+        // A socket error ends the connect with one box, the socket's own words.
+        {"nobody listens on the Modbus port",
+         [this](StationSimulator &s) { window->setPorts(closedPort(), s.commandPort()); }, kFailConnect,
+         "Connection refused"},
+        {"nobody listens on the command port",
+         [this](StationSimulator &s) { window->setPorts(s.modbusPort(), closedPort()); }, kFailConnect,
+         "Connection refused"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +92,7 @@ TEST_F(SessionTest, EachConnectFailureSaysWhyAndReturnsToOffline)
         prompter.records.clear();
         c.arrange(*simulator);
         EXPECT_FALSE(connectWindow());
-        ASSERT_EQ(prompter.records.size(), c.boxes);
+        ASSERT_EQ(prompter.records.size(), 1);
         for (const ScriptedPrompter::Record &r : prompter.records)
             EXPECT_EQ(r.title, "Error");
         EXPECT_EQ(prompter.records.last().text, c.box);
@@ -98,6 +102,69 @@ TEST_F(SessionTest, EachConnectFailureSaysWhyAndReturnsToOffline)
         EXPECT_FALSE(toolbar(MainWindow::TbUpload)->isEnabled());
         EXPECT_FALSE(child("TxtNetID")->isVisible());
         EXPECT_FALSE(session->modbusLink().isConnected());
+    }
+}
+
+// While the box of a refused or unresolvable connect is open the connect has
+// ended its waits (no time limit stacks a second box behind it), its failure
+// text is in the status line, and a second Connect starts nothing; no
+// connection existed, so nothing says it was disconnected.
+TEST_F(SessionTest, ASocketErrorEndsTheConnectAtOnceWithOneBox)
+{
+    struct Case {
+        const char *name;
+        bool refusedPort;   // else the error is injected as the name lookup's
+        QString socketText; // the socket's own description
+    };
+    const Case cases[] = {
+        {"refused", true, QStringLiteral("Connection refused")},
+        {"host not found", false, QStringLiteral("Host ondrix.invalid not found")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startWith(exampleStation("demo_station.ini"));
+        prompter.records.clear();
+        if (c.refusedPort)
+            window->setPorts(closedPort(), simulator->commandPort());
+        QStringList statuses;
+        const QMetaObject::Connection watch =
+            QObject::connect(child<QLineEdit>("txtStatus"), &QLineEdit::textChanged,
+                             [&statuses](const QString &text) { statuses << text; });
+        bool runnerRunningWhileOpen = true;
+        QString statusWhileOpen;
+        bool connectEnabledWhileOpen = true;
+        prompter.whileOpen = [&](const ScriptedPrompter::Record &) {
+            runnerRunningWhileOpen = session->stepRunner().isRunning();
+            statusWhileOpen = status();
+            connectEnabledWhileOpen = toolbar(MainWindow::TbConnect)->isEnabled();
+            action("mnuConnect")->trigger(); // the menu item stays enabled
+            session->connectController();
+        };
+        QSignalSpy done(session.get(), &ShellSession::connectFinished);
+        toolbar(MainWindow::TbConnect)->trigger();
+        if (!c.refusedPort)
+            emit session->modbusLink().socket().errorOccurred(c.socketText);
+        const bool ended = !done.isEmpty() || done.wait(10000);
+        prompter.whileOpen = nullptr;
+        QObject::disconnect(watch);
+        ASSERT_TRUE(ended);
+
+        ASSERT_EQ(done.size(), 1);
+        EXPECT_FALSE(done.at(0).at(0).toBool());
+        ASSERT_EQ(prompter.records.size(), 1);
+        EXPECT_EQ(prompter.records.first().title, "Error");
+        EXPECT_EQ(prompter.records.first().text, c.socketText);
+        EXPECT_FALSE(runnerRunningWhileOpen);
+        EXPECT_FALSE(connectEnabledWhileOpen);
+        EXPECT_EQ(statusWhileOpen, kFailConnect);
+        EXPECT_EQ(status(), kFailConnect);
+        EXPECT_FALSE(statuses.contains("Disconnect with Ondrix-40")) << statuses.join('|').toStdString();
+        EXPECT_TRUE(toolbar(MainWindow::TbConnect)->isEnabled());
+        EXPECT_FALSE(session->stepRunner().isRunning());
+        EXPECT_FALSE(session->modbusLink().isConnected());
+        // Nothing more follows: no late time limit, no second attempt.
+        EXPECT_FALSE(done.wait(300));
+        EXPECT_EQ(prompter.records.size(), 1);
     }
 }
 
