@@ -1,6 +1,7 @@
 #include "shell/shell_session.h"
 
 #include "monitor/mapping_table_view.h"
+#include "shell/controller_address.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -61,11 +62,17 @@ void ShellSession::connectController()
 {
     if (m_core.connection.phase() != LinkPhase::Offline)
         return;
+    const QString typed = m_window.controllerHost().trimmed();
+    const std::optional<QString> address = dottedIpv4Address(typed);
+    if (!address) {
+        m_prompter.message(QStringLiteral("Error"), invalidControllerAddressText(typed),
+                           PromptIcon::Exclamation);
+        return;
+    }
     m_window.commandState().connectStarted();
     applyStates();
     showBusyPointer();
-    if (!m_core.connection.Connect(m_window.controllerHost().trimmed(), m_window.modbusPort(),
-                                   m_window.commandPort())) {
+    if (!m_core.connection.Connect(*address, m_window.modbusPort(), m_window.commandPort())) {
         restorePointer();
         m_window.commandState().connectFailed();
         applyStates();

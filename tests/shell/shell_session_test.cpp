@@ -1,6 +1,7 @@
 #include "session_fixture.h"
 
 #include "model/record_operations.h"
+#include "shell/controller_address.h"
 
 #include <QApplication>
 #include <QFile>
@@ -77,7 +78,8 @@ TEST_F(SessionTest, EachConnectFailureSaysWhyAndReturnsToOffline)
          "Fail to get Modbus Net ID.", "Fail to get Modbus Net ID."},
         {"version refused", [](StationSimulator &s) { s.setFaults({.refuseCommand = "19!getfwver"}); },
          "Fail to get MCU firmware version.",
-         "Fail to get MCU firmware version. Please update the MCU FW to v3.00 or later."},
+         "Fail to get MCU firmware version. Please update the MCU FW to v3.00 or "
+         "later."},
         // A socket error ends the connect with one box, the socket's own words.
         {"nobody listens on the Modbus port",
          [this](StationSimulator &s) { window->setPorts(closedPort(), s.commandPort()); }, kFailConnect,
@@ -166,6 +168,35 @@ TEST_F(SessionTest, ASocketErrorEndsTheConnectAtOnceWithOneBox)
         EXPECT_FALSE(done.wait(300));
         EXPECT_EQ(prompter.records.size(), 1);
     }
+}
+
+TEST_F(SessionTest, AMalformedAddressIsRefusedBeforeAnyConnectionAttempt)
+{
+    for (const char *typed : {"127.0.0.1127.0.0.1", "127.0.0.256", "127.0.1", ""}) {
+        SCOPED_TRACE(typed);
+        startWith(exampleStation("demo_station.ini"));
+        prompter.records.clear();
+        window->setControllerHost(QString::fromLatin1(typed));
+        const QString before = status();
+        QSignalSpy done(session.get(), &ShellSession::connectFinished);
+        toolbar(MainWindow::TbConnect)->trigger();
+
+        ASSERT_EQ(prompter.records.size(), 1);
+        EXPECT_EQ(prompter.records.first().title, "Error");
+        EXPECT_EQ(prompter.records.first().text, invalidControllerAddressText(QString::fromLatin1(typed)));
+        // Not even begun: no remote set, no wait, no lookup, no texts.
+        EXPECT_TRUE(session->modbusLink().socket().remoteHost().isEmpty());
+        EXPECT_FALSE(session->stepRunner().isRunning());
+        EXPECT_EQ(session->connection().phase(), LinkPhase::Offline);
+        EXPECT_TRUE(toolbar(MainWindow::TbConnect)->isEnabled());
+        EXPECT_EQ(status(), before);
+        EXPECT_TRUE(done.isEmpty());
+    }
+    // A good address with leading zeros connects as the plain one.
+    startWith(exampleStation("demo_station.ini"));
+    window->setControllerHost(QStringLiteral("127.000.000.001"));
+    EXPECT_TRUE(connectWindow());
+    EXPECT_EQ(session->modbusLink().socket().remoteHost(), "127.0.0.1");
 }
 
 TEST_F(SessionTest, UploadDrawsTheNodeAndOpensTheFirstSlot)
@@ -438,7 +469,8 @@ TEST_F(SessionTest, DisconnectDuringDownloadLeavesTheTimersStopped)
     EXPECT_EQ(status(), "Disconnect with Ondrix-40");
     EXPECT_FALSE(session->supervisor().isRunning());
     EXPECT_FALSE(session->poller().isPolling());
-    EXPECT_EQ(station.ConfigSetting.DownloadPending[7], kFalse); // reset with the model
+    EXPECT_EQ(station.ConfigSetting.DownloadPending[7],
+              kFalse); // reset with the model
 }
 
 TEST_F(SessionTest, ADroppedControllerTakesTheWindowOffline)
