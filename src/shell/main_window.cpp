@@ -134,6 +134,9 @@ MainWindow::MainWindow(Station &station, Prompter &prompter, QWidget *parent)
     m_node->setCurrentIndex(0);
     setCaptionMode(CaptionMode::Plain);
     showPage(QStringLiteral("fmeNoModule"));
+    // As the window is designed, "MappingTable" starts checked over the empty
+    // page; from the first page change on the marks name the page on top.
+    m_actions.value(QStringLiteral("mnuMappingTable"))->setChecked(true);
     applyCommandStates();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     if (const QScreen *screen = this->screen())
@@ -536,8 +539,15 @@ void MainWindow::addPage(QWidget *newPage)
 
 void MainWindow::showPage(QWidget *page)
 {
-    if (page && m_pages->indexOf(page) >= 0)
-        m_pages->setCurrentWidget(page);
+    if (!page || m_pages->indexOf(page) < 0)
+        return;
+    m_pages->setCurrentWidget(page);
+    // With a configuration page or the empty page on top neither item is
+    // checked, so each brings its own page; a checked item always means its
+    // page is the one showing.
+    const QString name = page->objectName();
+    m_actions.value(QStringLiteral("mnuMappingTable"))->setChecked(name == QLatin1String("fmeIOMMapping"));
+    m_actions.value(QStringLiteral("mnuEventLog"))->setChecked(name == QLatin1String("fmeEventLog"));
 }
 
 void MainWindow::showPage(const QString &objectName)
@@ -563,8 +573,6 @@ void MainWindow::switchPage(bool mappingClicked)
 
 void MainWindow::showMappingOrEventLog(bool mappingTables)
 {
-    m_actions.value(QStringLiteral("mnuMappingTable"))->setChecked(mappingTables);
-    m_actions.value(QStringLiteral("mnuEventLog"))->setChecked(!mappingTables);
     showPage(mappingTables ? QStringLiteral("fmeIOMMapping") : QStringLiteral("fmeEventLog"));
 }
 

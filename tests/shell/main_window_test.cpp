@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QToolTip>
 
+#include <functional>
+
 using namespace ondrix;
 using namespace ondrix::test;
 
@@ -233,6 +235,38 @@ TEST_F(MainWindowTest, PageSwitchChecksTheItemOfThePageOnTop)
         EXPECT_EQ(action("mnuMappingTable")->isChecked(), s.mappingChecked) << s.click;
         EXPECT_EQ(action("mnuEventLog")->isChecked(), !s.mappingChecked) << s.click;
         EXPECT_EQ(currentPageName(), s.page) << s.click;
+    }
+}
+
+// Every way another page comes to the top leaves neither item checked, so a
+// click on either item then brings its own page instead of the other one.
+TEST_F(MainWindowTest, CheckMarksFollowEveryPageThatComesToTheTop)
+{
+    station.ConfigReal.Power[0] = QStringLiteral("PWR-1");
+    station.ConfigReal.MCU[0] = QStringLiteral("MCU-1");
+    const std::pair<const char *, std::function<void()>> moves[] = {
+        {"power click", [this] { button("optPower_0")->click(); }},
+        {"controller picture drawn (Upload, Load)", [this] { window->RefreshControllerPicture(0); }},
+        {"picture cleared (Disconnect)", [this] { window->clearControllerPicture(); }},
+        {"MCU click", [this] { button("optMCU_0")->click(); }},
+        {"slot click", [this] { window->selectSlot(2); }},
+    };
+    for (const auto &[name, move] : moves) {
+        for (const bool mappingFirst : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (mappingFirst ? " over the tables" : " over the log"));
+            window->showMappingOrEventLog(mappingFirst);
+            move();
+            const QString page = currentPageName();
+            ASSERT_NE(page, "fmeIOMMapping");
+            ASSERT_NE(page, "fmeEventLog");
+            EXPECT_FALSE(action("mnuMappingTable")->isChecked());
+            EXPECT_FALSE(action("mnuEventLog")->isChecked());
+            const char *clicked = mappingFirst ? "mnuMappingTable" : "mnuEventLog";
+            action(clicked)->trigger();
+            EXPECT_EQ(currentPageName(), mappingFirst ? "fmeIOMMapping" : "fmeEventLog");
+            EXPECT_TRUE(action(clicked)->isChecked());
+            EXPECT_NE(action("mnuMappingTable")->isChecked(), action("mnuEventLog")->isChecked());
+        }
     }
 }
 

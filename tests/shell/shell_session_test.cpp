@@ -372,6 +372,39 @@ TEST_F(SessionTest, DisconnectClearsEverything)
     ASSERT_TRUE(connectWindow());
 }
 
+TEST_F(SessionTest, CheckMarksNameThePageOnTopAfterUploadLoadAndDisconnect)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("station.ini"));
+    const std::pair<const char *, std::function<bool()>> commands[] = {
+        {"Upload", [this] { return uploadWindow(); }},
+        {"Load",
+         [&] {
+             session->settings().setSettingsFilePath(file);
+             if (!session->settings().saveSetting())
+                 return false;
+             session->settings().loadSetting();
+             return true;
+         }},
+        {"Disconnect",
+         [this] {
+             toolbar(MainWindow::TbDisconnect)->trigger();
+             return true;
+         }},
+    };
+    ASSERT_TRUE(connectWindow());
+    for (const auto &[name, command] : commands) {
+        SCOPED_TRACE(name);
+        window->showMappingOrEventLog(false);
+        ASSERT_TRUE(command());
+        const bool logOnTop = window->currentPage()->objectName() == "fmeEventLog";
+        EXPECT_EQ(action("mnuEventLog")->isChecked(), logOnTop);
+        EXPECT_FALSE(action("mnuMappingTable")->isChecked());
+        action("mnuMappingTable")->trigger();
+        EXPECT_EQ(window->currentPage()->objectName(), "fmeIOMMapping");
+    }
+}
+
 TEST_F(SessionTest, DisconnectDuringUploadEndsItWithoutAFollowUp)
 {
     ASSERT_TRUE(connectWindow());
