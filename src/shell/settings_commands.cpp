@@ -72,9 +72,9 @@ bool SettingsCommands::saveTo(const QString &path)
 {
     const FileWriteResult result = SaveSettingsFile(m_window.station(), 0, path);
     if (!result) {
-        m_window.prompter().message(QStringLiteral("Error"),
-                                    QStringLiteral("Save file error: ") + result.errorText,
-                                    PromptIcon::Critical);
+        const QString text = QStringLiteral("Save file error: ") + result.errorText;
+        m_window.prompter().message(QStringLiteral("Error"), text, PromptIcon::Critical);
+        m_window.reportSink().showStatus(text);
     }
     return result.ok;
 }
@@ -124,8 +124,9 @@ void SettingsCommands::saveButton()
                                     QStringLiteral("Would you want to save IOM parameters into file?"),
                                     PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
         return;
-    saveSetting();
-    m_window.reportSink().showStatus(QStringLiteral("Save data into ini file."));
+    // A failed save has put its error into the status line.
+    if (saveSetting())
+        m_window.reportSink().showStatus(QStringLiteral("Save data into ini file."));
 }
 
 } // namespace ondrix

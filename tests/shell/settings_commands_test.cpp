@@ -260,12 +260,29 @@ TEST_F(SettingsCommandsTest, SaveAsChangesThePathEvenWhenWritingFails)
     EXPECT_TRUE(prompter.messageTexts()[0].startsWith("Save file error: "));
 }
 
-TEST_F(SettingsCommandsTest, PlainSaveThatFailsSaysSo)
+// The box says why, and the status line keeps saying it: never the text of
+// a save that worked.
+TEST_F(SettingsCommandsTest, ASaveThatFailsSaysSoInTheBoxAndTheStatusLine)
 {
-    commands->setSettingsFilePath(dir.filePath(QStringLiteral("no/such/folder/Ondrix-40_MCU.ini")));
-    action("mnuSaveSetting")->trigger();
-    ASSERT_EQ(prompter.messageTexts().size(), 1);
-    EXPECT_TRUE(prompter.messageTexts()[0].startsWith("Save file error: "));
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"Save setting", [this] { action("mnuSaveSetting")->trigger(); }},
+        {"SaveDefault", [this] { action("SaveDefault")->trigger(); }},
+        {"Save button",
+         [this] {
+             prompter.answers.push_back(PromptAnswer::Yes);
+             window->toolbarAction(MainWindow::TbSave)->trigger();
+         }},
+    };
+    for (const auto &[name, save] : ways) {
+        SCOPED_TRACE(name);
+        prompter.records.clear();
+        commands->setSettingsFilePath(dir.filePath(QStringLiteral("no/such/folder/Ondrix-40_MCU.ini")));
+        save();
+        const QStringList boxes = prompter.messageTexts();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_TRUE(boxes.last().startsWith("Save file error: ")) << boxes.last().toStdString();
+        EXPECT_EQ(child<QLineEdit>("txtStatus")->text(), boxes.last());
+    }
 }
 
 // Save over a file that cannot take the new one (a write that fails as on a
