@@ -42,3 +42,18 @@ QString invalidControllerAddressText(const QString &text)
 }
 
 } // namespace ondrix
+
+namespace ondrix
+{
+
+QString typableEntryText(const QString &text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.'))
+            kept += c;
+    return kept;
+}
+
+} // namespace ondrix

@@ -18,3 +18,12 @@ std::optional<QString> dottedIpv4Address(const QString &text);
 QString invalidControllerAddressText(const QString &text);
 
 } // namespace ondrix
+
+namespace ondrix
+{
+
+// What typing could have put into the IP and net ID boxes: the digits and the
+// dots of text, in order. Pasted or dropped text is kept to this.
+QString typableEntryText(const QString &text);
+
+} // namespace ondrix

@@ -4,6 +4,7 @@
 #include "model/catalog.h"
 #include "monitor/mapping_table_view.h"
 #include "shell/about_box.h"
+#include "shell/controller_address.h"
 #include "shell/event_log_file.h"
 #include "shell/program_pictures.h"
 #include "shell/window_report_sink.h"
@@ -56,6 +57,13 @@ const char *const kUpgradeProgram = "Ondrix-40_IO_FW_upgrade_tool";
 // the cursor, or carry no character at all, are not typing.
 bool addressKeyPasses(const QKeyEvent &key)
 {
+    // Editing shortcuts are not typing either; what they paste is checked
+    // once it is in the box (keepTypableText).
+    for (const QKeySequence::StandardKey shortcut :
+         {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+          QKeySequence::Undo, QKeySequence::Redo})
+        if (key.matches(shortcut))
+            return true;
     const QString text = key.text();
     if (text.isEmpty() || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ||
         key.key() == Qt::Key_Escape || key.key() == Qt::Key_Delete)
@@ -320,6 +328,7 @@ QWidget *MainWindow::buildControllerFrame()
     m_ip->setObjectName(QStringLiteral("TxtCtlIP"));
     m_ip->setGeometry(34, 6, 130, 26);
     m_ip->installEventFilter(this);
+    connect(m_ip, &QLineEdit::textEdited, this, [this] { keepTypableText(m_ip); });
 
     m_netIdLabel = new QLabel(QStringLiteral("Modbus ID"), inner);
     m_netIdLabel->setObjectName(QStringLiteral("LblNetID"));
@@ -328,6 +337,7 @@ QWidget *MainWindow::buildControllerFrame()
     m_netId->setObjectName(QStringLiteral("TxtNetID"));
     m_netId->setGeometry(250, 6, 50, 26);
     m_netId->installEventFilter(this);
+    connect(m_netId, &QLineEdit::textEdited, this, [this] { keepTypableText(m_netId); });
     m_setNetId = new QPushButton(QStringLiteral("Set"), inner);
     m_setNetId->setObjectName(QStringLiteral("CmdSetNetID"));
     m_setNetId->setGeometry(306, 5, 60, 28);
@@ -808,6 +818,18 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::keepTypableText(QLineEdit *box)
+{
+    const QString text = box->text();
+    const QString kept = typableEntryText(text);
+    if (kept == text)
+        return;
+    const int cursor = int(typableEntryText(text.left(box->cursorPosition())).size());
+    box->setText(kept);
+    box->setCursorPosition(cursor);
+    QApplication::beep();
 }
 
 // --- Commands of the window itself ------------------------------------------

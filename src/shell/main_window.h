@@ -170,6 +170,9 @@ private:
     void showCurrentModuleLabel(QToolButton *button, const QString &caption, int offset);
     void setButtonPicture(QToolButton *button, const QString &fileName, const QString &tooltip);
     QPixmap picture(const QString &fileName);
+    // Pasted or dropped text in the IP or net ID box keeps what typing could
+    // have entered; the rest is dropped with a beep.
+    void keepTypableText(QLineEdit *box);
     void treadRequested();
     void hartRequested();
 

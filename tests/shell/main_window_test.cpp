@@ -2,10 +2,12 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -490,6 +492,50 @@ TEST_F(MainWindowTest, AddressBoxesFilterKeysAndNetIdFallsBackToOne)
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(netId, &out);
         EXPECT_EQ(netId->text(), kept) << typed;
+    }
+}
+
+TEST_F(MainWindowTest, EditingShortcutsPassAndPastedTextKeepsWhatTypingCouldEnter)
+{
+    window->commandState().connectSucceeded();
+    window->applyCommandStates();
+    window->show();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const char *name : {"TxtCtlIP", "TxtNetID"}) {
+        SCOPED_TRACE(name);
+        auto *box = child<QLineEdit>(QString::fromLatin1(name));
+        box->setFocus();
+        box->setText(QStringLiteral("10.0.0.7"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(box->selectedText(), "10.0.0.7");
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text(), "10.0.0.7");
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "");
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "10.0.0.7");
+
+        // Pasted text is checked as typed text is: only digits and dots stay,
+        // at the cursor.
+        const std::pair<const char *, const char *> pastes[] = {
+            {" 192.168.1.5\n", "192.168.1.5"},
+            {"host-1.example", "1."},
+            {"Ù¡Ù¢", ""}, // digits of another script are not typable
+            {"abc", ""},
+        };
+        for (const auto &[pasted, kept] : pastes) {
+            SCOPED_TRACE(pasted);
+            box->setText(QStringLiteral("7"));
+            box->home(false);
+            clipboard->setText(QString::fromUtf8(pasted));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(box->text(), QString::fromLatin1(kept) + "7");
+            EXPECT_EQ(box->cursorPosition(), int(qstrlen(kept)));
+            box->setText(QStringLiteral("7"));
+            box->end(false);
+            box->paste(); // as the context menu's Paste does
+            EXPECT_EQ(box->text(), "7" + QString::fromLatin1(kept));
+        }
     }
 }
 
