@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -127,8 +128,15 @@ MainWindow::MainWindow(Station &station, Prompter &prompter, QWidget *parent)
     m_status = new QLineEdit(QStringLiteral("Status"), statusFrame);
     m_status->setObjectName(QStringLiteral("txtStatus"));
     m_status->setReadOnly(true);
-    auto *statusLayout = new QVBoxLayout(statusFrame);
-    statusLayout->addWidget(m_status);
+    // Steps done of steps planned while an Upload or Download runs.
+    m_progress = new QProgressBar(statusFrame);
+    m_progress->setObjectName(QStringLiteral("prgTransfer"));
+    m_progress->setFormat(QStringLiteral("%v/%m"));
+    m_progress->setFixedWidth(96);
+    m_progress->hide();
+    auto *statusLayout = new QHBoxLayout(statusFrame);
+    statusLayout->addWidget(m_status, 1);
+    statusLayout->addWidget(m_progress);
 
     QWidget *pages = buildPageStack();
     pages->setParent(panel);
@@ -523,6 +531,19 @@ QAction *MainWindow::toolbarAction(int position) const
 QAction *MainWindow::action(const QString &objectName) const
 {
     return m_actions.value(objectName);
+}
+
+void MainWindow::showTransferProgress(int done, int planned)
+{
+    m_progress->show();
+    m_progress->setRange(0, std::max(planned, 1));
+    m_progress->setValue(std::clamp(done, 0, std::max(planned, 1)));
+}
+
+void MainWindow::hideTransferProgress()
+{
+    m_progress->hide();
+    m_progress->reset();
 }
 
 // --- Pages -----------------------------------------------------------------

@@ -21,6 +21,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolBar;
@@ -103,6 +104,11 @@ public:
     // Brings the mapping tables or the event log to the top with the check
     // marks of "MappingTable" and "EventLog" naming it.
     void showMappingOrEventLog(bool mappingTables);
+
+    // The bar beside the status line: requests done of requests planned of a
+    // running Upload or Download; hidden when none runs.
+    void showTransferProgress(int done, int planned);
+    void hideTransferProgress();
 
     // Net ID box.
     QString netIdText() const;
@@ -194,6 +200,7 @@ private:
     QHash<QString, QAction *> m_actions;
     QMenu *m_monitorMenu = nullptr;
     QLineEdit *m_status = nullptr;
+    QProgressBar *m_progress = nullptr;
     QGroupBox *m_controllerFrame = nullptr;
     QLineEdit *m_ip = nullptr;
     QLabel *m_netIdLabel = nullptr;

@@ -31,6 +31,15 @@ ShellSession::ShellSession(MainWindow &window, QObject *parent)
     connect(&m_core.downloadCommand, &DownloadCommand::finished, this, &ShellSession::restorePointer);
     connect(&m_core.uploadCommand, &UploadCommand::finished, this, &ShellSession::uploadFinished);
     connect(&m_core.downloadCommand, &DownloadCommand::finished, this, &ShellSession::downloadFinished);
+    connect(&m_core.upload, &UploadSequence::progressChanged, &m_window, &MainWindow::showTransferProgress);
+    connect(&m_core.download, &DownloadSequence::progressChanged, &m_window,
+            &MainWindow::showTransferProgress);
+    // Hidden before the command's follow-up runs, and whether or not there is one.
+    connect(&m_core.uploadCommand, &UploadCommand::finished, &m_window, &MainWindow::hideTransferProgress);
+    connect(&m_core.downloadCommand, &DownloadCommand::finished, &m_window,
+            &MainWindow::hideTransferProgress);
+    connect(&m_core.upload, &UploadSequence::finished, &m_window, &MainWindow::hideTransferProgress);
+    connect(&m_core.download, &DownloadSequence::finished, &m_window, &MainWindow::hideTransferProgress);
 }
 
 ShellSession::~ShellSession()

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -402,6 +403,41 @@ TEST_F(SessionTest, CheckMarksNameThePageOnTopAfterUploadLoadAndDisconnect)
         EXPECT_FALSE(action("mnuMappingTable")->isChecked());
         action("mnuMappingTable")->trigger();
         EXPECT_EQ(window->currentPage()->objectName(), "fmeIOMMapping");
+    }
+}
+
+// The bar beside the status line counts the requests of a running Upload or
+// Download up to all it planned, and is gone once the command has ended.
+TEST_F(SessionTest, TransferProgressShowsBesideTheStatusLineOnlyWhileItRuns)
+{
+    auto *bar = child<QProgressBar>("prgTransfer");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_TRUE(connectWindow());
+    EXPECT_FALSE(bar->isVisible());
+
+    for (const int position : {MainWindow::TbUpload, MainWindow::TbDownload}) {
+        SCOPED_TRACE(position);
+        station.ConfigSetting.DownloadPending[4] = kTrue;
+        QList<std::pair<int, int>> seen; // value, maximum while visible
+        auto watch = QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+            if (bar->isVisible())
+                seen.append({value, bar->maximum()});
+        });
+        if (position == MainWindow::TbUpload) {
+            ASSERT_TRUE(uploadWindow());
+        } else {
+            QSignalSpy done(session.get(), &ShellSession::downloadFinished);
+            toolbar(position)->trigger();
+            ASSERT_TRUE(!done.isEmpty() || done.wait(10000));
+        }
+        QObject::disconnect(watch);
+        EXPECT_FALSE(bar->isVisible());
+        ASSERT_GE(seen.size(), 2);
+        for (qsizetype i = 1; i < seen.size(); ++i)
+            EXPECT_GE(seen[i].first, seen[i - 1].first);
+        EXPECT_GT(seen.last().second, 1);
+        EXPECT_EQ(seen.last().first, seen.last().second); // all it planned was sent
     }
 }
 
