@@ -189,8 +189,9 @@ TEST_F(SettingsCommandsTest, LoadOfAFileWithoutSettingsAsksBeforeClearingTheStat
     const QString good = writeStationFile(dir.filePath(QStringLiteral("good.ini")));
     for (const File &f : files) {
         const QString path = dir.filePath(QString::fromLatin1(f.name));
-        if (f.bytes)
+        if (f.bytes) {
             ASSERT_TRUE(putFileBytes(path, *f.bytes));
+        }
         for (const Way &w : ways) {
             for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
                 SCOPED_TRACE(std::string(f.name) + " by " + w.name +
