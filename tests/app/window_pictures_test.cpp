@@ -2,6 +2,8 @@
 #include "shell/dialog_prompter.h"
 #include "shell/main_window.h"
 #include "shell/shell_session.h"
+#include "sim/station_simulator.h"
+#include "support/scripted_prompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -10,6 +12,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTimer>
@@ -49,6 +52,15 @@ QImage windowWithBox(QWidget &window, QWidget &box)
     return picture;
 }
 
+// Where the pictures of the window are kept for a look at them.
+QString artifactPath(const QString &name)
+{
+    const QString path = QDir(QStringLiteral(ONDRIX_BIN_DIR "/../artifacts")).absoluteFilePath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile::remove(path);
+    return path;
+}
+
 } // namespace
 
 // What the window shows after Connect when nothing listens: the one box with
@@ -70,10 +82,7 @@ TEST(RefusedConnectPicture, OneBoxOverTheFailureText)
     window.setPorts(closed, closed);
     window.show();
 
-    const QString path =
-        QDir(QStringLiteral(ONDRIX_BIN_DIR "/../artifacts")).absoluteFilePath("refused_connect.png");
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile::remove(path);
+    const QString path = artifactPath(QStringLiteral("refused_connect.png"));
 
     // Every box is looked at and answered, so a second one cannot hang the test.
     int boxesSeen = 0;
@@ -105,4 +114,42 @@ TEST(RefusedConnectPicture, OneBoxOverTheFailureText)
     const QImage picture(path);
     ASSERT_FALSE(picture.isNull()) << path.toStdString();
     EXPECT_EQ(picture.size(), window.grab().size());
+}
+
+// The window halfway through an Upload: the bar beside the status line counts
+// the requests. The picture is kept for a look at it.
+TEST(UploadProgressPicture, TheBarBesideTheStatusLine)
+{
+    StationSimulator simulator(QStringLiteral(ONDRIX_SOURCE_DIR "/examples/demo_station.ini"));
+    ASSERT_TRUE(simulator.start()) << simulator.errorString().toStdString();
+    Station station;
+    test::ScriptedPrompter prompter;
+    MainWindow window(station, prompter);
+    window.setProgramFolder(QStringLiteral(ONDRIX_SOURCE_DIR "/src/app/pictures"));
+    ShellSession session(window);
+    window.setControllerHost(QStringLiteral("127.0.0.1"));
+    window.setPorts(simulator.modbusPort(), simulator.commandPort());
+    window.show();
+    QSignalSpy connected(&session, &ShellSession::connectFinished);
+    window.toolbarAction(MainWindow::TbConnect)->trigger();
+    ASSERT_TRUE(connected.wait(10000));
+    ASSERT_TRUE(connected.at(0).at(0).toBool());
+
+    SimulatorFaults slow;
+    slow.delayMs = 20;
+    simulator.setFaults(slow);
+    const QString path = artifactPath(QStringLiteral("upload_progress.png"));
+    auto *bar = window.findChild<QProgressBar *>(QStringLiteral("prgTransfer"));
+    ASSERT_NE(bar, nullptr);
+    bool taken = false;
+    QObject::connect(bar, &QProgressBar::valueChanged, [&] {
+        if (!taken && bar->isVisible() && bar->value() * 2 >= bar->maximum()) {
+            taken = window.grab().save(path, "PNG");
+        }
+    });
+    QSignalSpy uploaded(&session, &ShellSession::uploadFinished);
+    window.toolbarAction(MainWindow::TbUpload)->trigger();
+    ASSERT_TRUE(uploaded.wait(30000));
+    EXPECT_TRUE(taken);
+    EXPECT_FALSE(bar->isVisible());
 }
