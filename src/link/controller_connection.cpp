@@ -36,6 +36,13 @@ ControllerConnection::ControllerConnection(ModbusLink &modbus, CommandChannel &c
     connect(&m_runner, &StepRunner::finished, this, &ControllerConnection::onPlanFinished);
     connect(&m_modbus.socket(), &LinkSocket::errorOccurred, this, &ControllerConnection::onModbusError);
     connect(&m_modbus, &ModbusLink::streamBroken, this, &ControllerConnection::onModbusError);
+    // The command socket has no error handler of its own once connected; a
+    // refused or unreachable command port ends a connect as the Modbus
+    // port's error does.
+    connect(&m_command.socket(), &LinkSocket::errorOccurred, this, [this](const QString &description) {
+        if (m_connecting)
+            endConnectOnSocketError(description);
+    });
 }
 
 Plan ControllerConnection::connectPlan()
@@ -157,8 +164,29 @@ void ControllerConnection::Disconnect()
 
 void ControllerConnection::onModbusError(const QString &description)
 {
+    if (m_connecting) {
+        endConnectOnSocketError(description);
+        return;
+    }
     m_prompter.message(QStringLiteral("Error"), description, PromptIcon::Critical);
     Disconnect();
+}
+
+void ControllerConnection::endConnectOnSocketError(const QString &description)
+{
+    // No connection existed: there is nothing to disconnect and no model to
+    // reset. The waits end before the box opens, so no time limit runs out
+    // behind it and stacks a second box; the phase stays Connecting until the
+    // box is answered, so a second Connect is refused meanwhile.
+    m_connecting = false;
+    m_runner.abort();
+    m_modbus.socket().close();
+    m_command.socket().close();
+    m_modbus.reset();
+    m_sink.showStatus(kFailConnect);
+    m_prompter.message(QStringLiteral("Error"), description, PromptIcon::Critical);
+    setPhase(LinkPhase::Offline);
+    emit connectFinished(false);
 }
 
 bool ControllerConnection::SetNetID(const QString &txtNetID)

@@ -66,6 +66,9 @@ signals:
 private:
     void onPlanFinished(const PlanResult &result);
     void onModbusError(const QString &description);
+    // A socket error while connecting: one box with the socket's description,
+    // the connect's failure text in the status line, back to offline.
+    void endConnectOnSocketError(const QString &description);
     void setPhase(LinkPhase phase);
     void failConnect(const QString &status, const QString &boxText);
 

@@ -37,6 +37,7 @@ QMessageBox::StandardButtons qtButtons(PromptButtons buttons)
     case PromptButtons::OkCancel:
         return QMessageBox::Ok | QMessageBox::Cancel;
     case PromptButtons::YesNo:
+    case PromptButtons::YesNoDefaultNo:
         return QMessageBox::Yes | QMessageBox::No;
     case PromptButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
@@ -84,6 +85,10 @@ PromptAnswer DialogPrompter::message(const QString &title, const QString &text, 
 {
     const NormalPointerWhileOpen pointer;
     QMessageBox box(qtIcon(icon), title, text, qtButtons(buttons), m_parent);
+    if (buttons == PromptButtons::YesNoDefaultNo) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(QMessageBox::No);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return PromptAnswer::Yes;
@@ -95,7 +100,8 @@ PromptAnswer DialogPrompter::message(const QString &title, const QString &text, 
         break;
     }
     // A box closed by its close button answers as its cancelling button.
-    if (buttons == PromptButtons::YesNo && box.clickedButton() == nullptr)
+    if ((buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoDefaultNo) &&
+        box.clickedButton() == nullptr)
         return PromptAnswer::No;
     return PromptAnswer::Ok;
 }

@@ -5,6 +5,7 @@
 #include "monitor/mapping_table_view.h"
 #include "shell/about_box.h"
 #include "shell/address_entry_rules.h"
+#include "shell/controller_address.h"
 #include "shell/event_log_file.h"
 #include "shell/program_pictures.h"
 #include "shell/window_report_sink.h"
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QStackedWidget>
@@ -57,6 +59,13 @@ const char *const kUpgradeProgram = "Ondrix-40_IO_FW_upgrade_tool";
 // the cursor, or carry no character at all, are not typing.
 bool addressKeyPasses(const QKeyEvent &key)
 {
+    // Editing shortcuts are not typing either; what they paste is checked
+    // once it is in the box (keepTypableText).
+    for (const QKeySequence::StandardKey shortcut :
+         {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+          QKeySequence::Undo, QKeySequence::Redo})
+        if (key.matches(shortcut))
+            return true;
     const QString text = key.text();
     if (text.isEmpty() || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ||
         key.key() == Qt::Key_Escape || key.key() == Qt::Key_Delete)
@@ -120,8 +129,15 @@ MainWindow::MainWindow(Station &station, Prompter &prompter, QWidget *parent)
     m_status = new QLineEdit(QStringLiteral("Status"), statusFrame);
     m_status->setObjectName(QStringLiteral("txtStatus"));
     m_status->setReadOnly(true);
-    auto *statusLayout = new QVBoxLayout(statusFrame);
-    statusLayout->addWidget(m_status);
+    // Steps done of steps planned while an Upload or Download runs.
+    m_progress = new QProgressBar(statusFrame);
+    m_progress->setObjectName(QStringLiteral("prgTransfer"));
+    m_progress->setFormat(QStringLiteral("%v/%m"));
+    m_progress->setFixedWidth(96);
+    m_progress->hide();
+    auto *statusLayout = new QHBoxLayout(statusFrame);
+    statusLayout->addWidget(m_status, 1);
+    statusLayout->addWidget(m_progress);
 
     QWidget *pages = buildPageStack();
     pages->setParent(panel);
@@ -135,6 +151,9 @@ MainWindow::MainWindow(Station &station, Prompter &prompter, QWidget *parent)
     m_node->setCurrentIndex(0);
     setCaptionMode(CaptionMode::Plain);
     showPage(QStringLiteral("fmeNoModule"));
+    // As the window is designed, "MappingTable" starts checked over the empty
+    // page; from the first page change on the marks name the page on top.
+    m_actions.value(QStringLiteral("mnuMappingTable"))->setChecked(true);
     applyCommandStates();
     layout()->setSizeConstraint(QLayout::SetFixedSize);
     if (const QScreen *screen = this->screen())
@@ -318,6 +337,7 @@ QWidget *MainWindow::buildControllerFrame()
     m_ip->setObjectName(QStringLiteral("TxtCtlIP"));
     m_ip->setGeometry(34, 6, 130, 26);
     m_ip->installEventFilter(this);
+    connect(m_ip, &QLineEdit::textEdited, this, [this] { keepTypableText(m_ip); });
 
     m_netIdLabel = new QLabel(QStringLiteral("Modbus ID"), inner);
     m_netIdLabel->setObjectName(QStringLiteral("LblNetID"));
@@ -326,6 +346,7 @@ QWidget *MainWindow::buildControllerFrame()
     m_netId->setObjectName(QStringLiteral("TxtNetID"));
     m_netId->setGeometry(250, 6, 50, 26);
     m_netId->installEventFilter(this);
+    connect(m_netId, &QLineEdit::textEdited, this, [this] { keepTypableText(m_netId); });
     m_setNetId = new QPushButton(QStringLiteral("Set"), inner);
     m_setNetId->setObjectName(QStringLiteral("CmdSetNetID"));
     m_setNetId->setGeometry(306, 5, 60, 28);
@@ -513,6 +534,19 @@ QAction *MainWindow::action(const QString &objectName) const
     return m_actions.value(objectName);
 }
 
+void MainWindow::showTransferProgress(int done, int planned)
+{
+    m_progress->show();
+    m_progress->setRange(0, std::max(planned, 1));
+    m_progress->setValue(std::clamp(done, 0, std::max(planned, 1)));
+}
+
+void MainWindow::hideTransferProgress()
+{
+    m_progress->hide();
+    m_progress->reset();
+}
+
 // --- Pages -----------------------------------------------------------------
 
 QWidget *MainWindow::page(const QString &objectName) const
@@ -537,8 +571,15 @@ void MainWindow::addPage(QWidget *newPage)
 
 void MainWindow::showPage(QWidget *page)
 {
-    if (page && m_pages->indexOf(page) >= 0)
-        m_pages->setCurrentWidget(page);
+    if (!page || m_pages->indexOf(page) < 0)
+        return;
+    m_pages->setCurrentWidget(page);
+    // With a configuration page or the empty page on top neither item is
+    // checked, so each brings its own page; a checked item always means its
+    // page is the one showing.
+    const QString name = page->objectName();
+    m_actions.value(QStringLiteral("mnuMappingTable"))->setChecked(name == QLatin1String("fmeIOMMapping"));
+    m_actions.value(QStringLiteral("mnuEventLog"))->setChecked(name == QLatin1String("fmeEventLog"));
 }
 
 void MainWindow::showPage(const QString &objectName)
@@ -564,8 +605,6 @@ void MainWindow::switchPage(bool mappingClicked)
 
 void MainWindow::showMappingOrEventLog(bool mappingTables)
 {
-    m_actions.value(QStringLiteral("mnuMappingTable"))->setChecked(mappingTables);
-    m_actions.value(QStringLiteral("mnuEventLog"))->setChecked(!mappingTables);
     showPage(mappingTables ? QStringLiteral("fmeIOMMapping") : QStringLiteral("fmeEventLog"));
 }
 
@@ -801,6 +840,18 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::keepTypableText(QLineEdit *box)
+{
+    const QString text = box->text();
+    const QString kept = typableEntryText(text);
+    if (kept == text)
+        return;
+    const int cursor = int(typableEntryText(text.left(box->cursorPosition())).size());
+    box->setText(kept);
+    box->setCursorPosition(cursor);
+    QApplication::beep();
 }
 
 // --- Commands of the window itself ------------------------------------------

@@ -21,6 +21,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class QToolBar;
@@ -104,6 +105,11 @@ public:
     // marks of "MappingTable" and "EventLog" naming it.
     void showMappingOrEventLog(bool mappingTables);
 
+    // The bar beside the status line: requests done of requests planned of a
+    // running Upload or Download; hidden when none runs.
+    void showTransferProgress(int done, int planned);
+    void hideTransferProgress();
+
     // Net ID box.
     QString netIdText() const;
     void setNetIdText(const QString &text);
@@ -170,6 +176,9 @@ private:
     void showCurrentModuleLabel(QToolButton *button, const QString &caption, int offset);
     void setButtonPicture(QToolButton *button, const QString &fileName, const QString &tooltip);
     QPixmap picture(const QString &fileName);
+    // Pasted or dropped text in the IP or net ID box keeps what typing could
+    // have entered; the rest is dropped with a beep.
+    void keepTypableText(QLineEdit *box);
     void treadRequested();
     void hartRequested();
 
@@ -191,6 +200,7 @@ private:
     QHash<QString, QAction *> m_actions;
     QMenu *m_monitorMenu = nullptr;
     QLineEdit *m_status = nullptr;
+    QProgressBar *m_progress = nullptr;
     QGroupBox *m_controllerFrame = nullptr;
     QLineEdit *m_ip = nullptr;
     QLabel *m_netIdLabel = nullptr;

@@ -3,6 +3,7 @@
 #include "model/record_operations.h"
 #include "monitor/mapping_tables.h"
 #include "settings/settings_file.h"
+#include "settings/settings_file_check.h"
 #include "shell/main_window.h"
 
 #include <QComboBox>
@@ -15,6 +16,12 @@ namespace ondrix
 namespace
 {
 const char *const kIniFilter = "*.ini|*.ini";
+} // namespace
+
+QString clearingLoadQuestion(const QString &problem)
+{
+    return problem + QStringLiteral("\r\nLoading it clears the station: every module, name and value now in "
+                                    "the tool is reset to its default.\r\nLoad it anyway?");
 }
 
 SettingsCommands::SettingsCommands(MainWindow &window, MappingTables &tables, QObject *parent)
@@ -29,8 +36,19 @@ SettingsCommands::SettingsCommands(MainWindow &window, MappingTables &tables, QO
     connect(&window, &MainWindow::saveButtonRequested, this, &SettingsCommands::saveButton);
 }
 
-void SettingsCommands::loadFrom(const QString &path)
+bool SettingsCommands::loadFrom(const QString &path)
 {
+    // Loading starts from a cleared station: a file the writer could not
+    // have written would leave it cleared. That is asked first, No being the
+    // safe answer.
+    if (const std::optional<QString> problem = settingsFileProblem(path)) {
+        if (m_window.prompter().message(QStringLiteral("Tool Operation"), clearingLoadQuestion(*problem),
+                                        PromptIcon::Exclamation,
+                                        PromptButtons::YesNoDefaultNo) != PromptAnswer::Yes) {
+            m_window.reportSink().showStatus(QStringLiteral("Nothing loaded: ") + *problem);
+            return false;
+        }
+    }
     Station &station = m_window.station();
     if (auto *node = m_window.findChild<QComboBox *>(QStringLiteral("ComboNODE")))
         node->setCurrentIndex(0);
@@ -47,31 +65,32 @@ void SettingsCommands::loadFrom(const QString &path)
     }
     m_window.setSlotClassLabels();
     m_window.setCaptionMode(CaptionMode::Offline);
+    return true;
 }
 
 bool SettingsCommands::saveTo(const QString &path)
 {
     const FileWriteResult result = SaveSettingsFile(m_window.station(), 0, path);
     if (!result) {
-        m_window.prompter().message(QStringLiteral("Error"),
-                                    QStringLiteral("Save file error: ") + result.errorText,
-                                    PromptIcon::Critical);
+        const QString text = QStringLiteral("Save file error: ") + result.errorText;
+        m_window.prompter().message(QStringLiteral("Error"), text, PromptIcon::Critical);
+        m_window.reportSink().showStatus(text);
     }
     return result.ok;
 }
 
-void SettingsCommands::loadSetting()
+bool SettingsCommands::loadSetting()
 {
-    loadFrom(m_settingsFilePath);
+    return loadFrom(m_settingsFilePath);
 }
 
-void SettingsCommands::loadSettingFrom()
+bool SettingsCommands::loadSettingFrom()
 {
     const std::optional<QString> path = m_window.prompter().openFile(
         QStringLiteral("Load setting from ..."), QString::fromLatin1(kIniFilter), m_settingsFilePath);
     if (!path || QFileInfo(*path).fileName().isEmpty())
-        return;
-    loadFrom(*path);
+        return false;
+    return loadFrom(*path);
 }
 
 bool SettingsCommands::saveSetting()
@@ -95,8 +114,8 @@ void SettingsCommands::loadButton()
                                     QStringLiteral("Would you want to load IOM parameters from file?"),
                                     PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
         return;
-    loadSetting();
-    m_window.reportSink().showStatus(QStringLiteral("Load data from ini file."));
+    if (loadSetting())
+        m_window.reportSink().showStatus(QStringLiteral("Load data from ini file."));
 }
 
 void SettingsCommands::saveButton()
@@ -105,8 +124,9 @@ void SettingsCommands::saveButton()
                                     QStringLiteral("Would you want to save IOM parameters into file?"),
                                     PromptIcon::Question, PromptButtons::YesNo) != PromptAnswer::Yes)
         return;
-    saveSetting();
-    m_window.reportSink().showStatus(QStringLiteral("Save data into ini file."));
+    // A failed save has put its error into the status line.
+    if (saveSetting())
+        m_window.reportSink().showStatus(QStringLiteral("Save data into ini file."));
 }
 
 } // namespace ondrix

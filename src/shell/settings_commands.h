@@ -9,6 +9,10 @@ namespace ondrix
 class MainWindow;
 class MappingTables;
 
+// The question before a load that would leave the station cleared: the
+// file's problem, then what loading it does.
+QString clearingLoadQuestion(const QString &problem);
+
 // The four settings-file commands of the File menu and the Load and Save
 // buttons, which ask before they act.
 class SettingsCommands : public QObject
@@ -20,8 +24,9 @@ public:
     QString settingsFilePath() const { return m_settingsFilePath; }
     void setSettingsFilePath(const QString &path) { m_settingsFilePath = path; }
 
-    void loadSetting();
-    void loadSettingFrom();
+    // Both return true when the file was loaded.
+    bool loadSetting();
+    bool loadSettingFrom();
     // Both return true when the file was written.
     bool saveSetting();
     bool saveSettingAs();
@@ -29,7 +34,7 @@ public:
     void saveButton();
 
 private:
-    void loadFrom(const QString &path);
+    bool loadFrom(const QString &path);
     bool saveTo(const QString &path);
 
     MainWindow &m_window;

@@ -1,6 +1,7 @@
 #include "shell/shell_session.h"
 
 #include "monitor/mapping_table_view.h"
+#include "shell/controller_address.h"
 #include "shell/main_window.h"
 
 #include <QApplication>
@@ -30,6 +31,15 @@ ShellSession::ShellSession(MainWindow &window, QObject *parent)
     connect(&m_core.downloadCommand, &DownloadCommand::finished, this, &ShellSession::restorePointer);
     connect(&m_core.uploadCommand, &UploadCommand::finished, this, &ShellSession::uploadFinished);
     connect(&m_core.downloadCommand, &DownloadCommand::finished, this, &ShellSession::downloadFinished);
+    connect(&m_core.upload, &UploadSequence::progressChanged, &m_window, &MainWindow::showTransferProgress);
+    connect(&m_core.download, &DownloadSequence::progressChanged, &m_window,
+            &MainWindow::showTransferProgress);
+    // Hidden before the command's follow-up runs, and whether or not there is one.
+    connect(&m_core.uploadCommand, &UploadCommand::finished, &m_window, &MainWindow::hideTransferProgress);
+    connect(&m_core.downloadCommand, &DownloadCommand::finished, &m_window,
+            &MainWindow::hideTransferProgress);
+    connect(&m_core.upload, &UploadSequence::finished, &m_window, &MainWindow::hideTransferProgress);
+    connect(&m_core.download, &DownloadSequence::finished, &m_window, &MainWindow::hideTransferProgress);
 }
 
 ShellSession::~ShellSession()
@@ -61,11 +71,17 @@ void ShellSession::connectController()
 {
     if (m_core.connection.phase() != LinkPhase::Offline)
         return;
+    const QString typed = m_window.controllerHost().trimmed();
+    const std::optional<QString> address = dottedIpv4Address(typed);
+    if (!address) {
+        m_prompter.message(QStringLiteral("Error"), invalidControllerAddressText(typed),
+                           PromptIcon::Exclamation);
+        return;
+    }
     m_window.commandState().connectStarted();
     applyStates();
     showBusyPointer();
-    if (!m_core.connection.Connect(m_window.controllerHost().trimmed(), m_window.modbusPort(),
-                                   m_window.commandPort())) {
+    if (!m_core.connection.Connect(*address, m_window.modbusPort(), m_window.commandPort())) {
         restorePointer();
         m_window.commandState().connectFailed();
         applyStates();

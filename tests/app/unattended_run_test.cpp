@@ -10,6 +10,7 @@
 #include <QAction>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -90,7 +91,10 @@ TEST_F(UnattendedRunTest, AFailedStepStillStoresThePictureButSaysSo)
     EXPECT_EQ(run(options), UnattendedRun::kExitStepFailed);
     EXPECT_FALSE(QImage(options.screenshot).isNull());
     EXPECT_EQ(window.currentPage()->objectName(), "fmeEventLog");
-    EXPECT_TRUE(prompter.messageTexts().contains("Fail to connect with Ondrix-40"));
+    // One box with the socket's own words; the connect's failure in the status line.
+    EXPECT_EQ(prompter.messageTexts(), QStringList{"Connection refused"});
+    EXPECT_EQ(window.findChild<QLineEdit *>(QStringLiteral("txtStatus"))->text(),
+              "Fail to connect with Ondrix-40");
 }
 
 TEST_F(UnattendedRunTest, WaitsForTheControllerAndTheWindow)

@@ -188,21 +188,18 @@ TEST_F(ControllerConnectionTest, NoListenerGivesUpAfterThreeAndAHalfSeconds)
     EXPECT_EQ(rig.sink.statuses.last(), "Fail to connect with Ondrix-40");
 }
 
-// A Modbus socket error while the connect waits shows its own text, runs
-// the Disconnect, and the connect then ends with the failure of the step
-// that waited.
-TEST_F(ControllerConnectionTest, ASocketErrorDuringTheConnectWaitEndsWithTheFailureText)
+// A Modbus socket error while the connect waits ends the connect at once:
+// its own text in the one box, the connect's failure text in the status
+// line, and no Disconnect, since no connection existed.
+TEST_F(ControllerConnectionTest, ASocketErrorDuringTheConnectWaitEndsItAtOnceWithOneBox)
 {
     const struct {
         const char *name;
         QString silentCommand; // empty: the Modbus socket never connects
-        QString status;
-        QString box;
     } rows[] = {
-        {"socket wait", "", "Fail to connect with Ondrix-40", "Fail to connect with Ondrix-40"},
-        {"name wait", "19!controller", "Fail to get controller name.", "Fail to get controller name."},
-        {"version wait", "19!getfwver", "Fail to get MCU firmware version.",
-         "Fail to get MCU firmware version. Please update the MCU FW to v3.00 or later."},
+        {"socket wait", ""},
+        {"name wait", "19!controller"},
+        {"version wait", "19!getfwver"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -219,14 +216,16 @@ TEST_F(ControllerConnectionTest, ASocketErrorDuringTheConnectWaitEndsWithTheFail
         else
             ASSERT_TRUE(QTest::qWaitFor([&] { return commands.contains(row.silentCommand); }, 1000));
         rig.modbusSocket.fail("Connection refused");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finished.size() == 1; }, 2000));
         if (!kept.isEmpty())
             replies[row.silentCommand] = kept;
+        ASSERT_EQ(finished.size(), 1); // at once, not after the step's limit
         EXPECT_FALSE(finished[0][0].toBool());
-        EXPECT_EQ(disconnected.size(), 1);
-        EXPECT_EQ(messages(), (QStringList{"Connection refused", row.box}));
-        EXPECT_EQ(rig.sink.statuses.last(), row.status);
+        EXPECT_EQ(disconnected.size(), 0);
+        EXPECT_EQ(messages(), QStringList{"Connection refused"});
+        EXPECT_EQ(rig.sink.statuses.last(), "Fail to connect with Ondrix-40");
+        EXPECT_FALSE(rig.sink.statuses.contains("Disconnect with Ondrix-40"));
         EXPECT_EQ(rig.connection.phase(), LinkPhase::Offline);
+        EXPECT_FALSE(rig.runner.isRunning());
         EXPECT_FALSE(rig.commandSocket.isConnected());
         if (row.silentCommand.isEmpty()) {
             EXPECT_EQ(rig.commandSocket.connectAttempts, 0);

@@ -183,9 +183,8 @@ TEST_F(LinkSimTest, ARefusedConnectionNeverTriesTheCommandChannel)
     EXPECT_FALSE(connectTo(freePort, command.serverPort()));
     EXPECT_LT(clock.elapsed(), 3500 + 1500);
     EXPECT_FALSE(command.hasPendingConnections());
-    const QStringList texts = rig.prompter.messageTexts();
-    ASSERT_FALSE(texts.isEmpty());
-    EXPECT_EQ(texts.last(), "Fail to connect with Ondrix-40");
+    // One box with the socket's words; the connect's failure in the status line.
+    EXPECT_EQ(rig.prompter.messageTexts(), QStringList{"Connection refused"});
     EXPECT_EQ(rig.sink.statuses.last(), "Fail to connect with Ondrix-40");
     EXPECT_EQ(rig.connection.phase(), LinkPhase::Offline);
     EXPECT_FALSE(rig.modbusSocket.isConnected());

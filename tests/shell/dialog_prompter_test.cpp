@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -69,5 +70,47 @@ TEST(DialogPrompter, ABoxShowsTheNormalPointerOverABusyCommand)
             EXPECT_FALSE(whileOpen.has_value());
         }
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+}
+
+// A question whose safe answer is No: Enter and Escape both give No; a plain
+// Yes/No question still takes Enter as Yes.
+TEST(DialogPrompter, EnterAndEscapeAnswerTheDefaultButton)
+{
+    struct Case {
+        PromptButtons buttons;
+        Qt::Key key;
+        PromptAnswer answer;
+    };
+    const Case cases[] = {
+        {PromptButtons::YesNoDefaultNo, Qt::Key_Return, PromptAnswer::No},
+        {PromptButtons::YesNoDefaultNo, Qt::Key_Escape, PromptAnswer::No},
+        {PromptButtons::YesNo, Qt::Key_Return, PromptAnswer::Yes},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.key));
+        bool sawBox = false;
+        QTimer press;
+        press.setInterval(10);
+        int tries = 0;
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            QMessageBox *box = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible())
+                    box = b;
+            if (!box && ++tries < 300)
+                return;
+            press.stop();
+            if (!box)
+                return;
+            sawBox = true;
+            QTest::keyClick(box, c.key);
+        });
+        press.start();
+        DialogPrompter prompter;
+        EXPECT_EQ(prompter.message(QStringLiteral("Tool Operation"), QStringLiteral("Load it anyway?"),
+                                   PromptIcon::Exclamation, c.buttons),
+                  c.answer);
+        EXPECT_TRUE(sawBox);
     }
 }

@@ -2,10 +2,12 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -13,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+
+#include <functional>
 
 using namespace ondrix;
 using namespace ondrix::test;
@@ -236,6 +240,38 @@ TEST_F(MainWindowTest, PageSwitchChecksTheItemOfThePageOnTop)
     }
 }
 
+// Every way another page comes to the top leaves neither item checked, so a
+// click on either item then brings its own page instead of the other one.
+TEST_F(MainWindowTest, CheckMarksFollowEveryPageThatComesToTheTop)
+{
+    station.ConfigReal.Power[0] = QStringLiteral("PWR-1");
+    station.ConfigReal.MCU[0] = QStringLiteral("MCU-1");
+    const std::pair<const char *, std::function<void()>> moves[] = {
+        {"power click", [this] { button("optPower_0")->click(); }},
+        {"controller picture drawn (Upload, Load)", [this] { window->RefreshControllerPicture(0); }},
+        {"picture cleared (Disconnect)", [this] { window->clearControllerPicture(); }},
+        {"MCU click", [this] { button("optMCU_0")->click(); }},
+        {"slot click", [this] { window->selectSlot(2); }},
+    };
+    for (const auto &[name, move] : moves) {
+        for (const bool mappingFirst : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (mappingFirst ? " over the tables" : " over the log"));
+            window->showMappingOrEventLog(mappingFirst);
+            move();
+            const QString page = currentPageName();
+            ASSERT_NE(page, "fmeIOMMapping");
+            ASSERT_NE(page, "fmeEventLog");
+            EXPECT_FALSE(action("mnuMappingTable")->isChecked());
+            EXPECT_FALSE(action("mnuEventLog")->isChecked());
+            const char *clicked = mappingFirst ? "mnuMappingTable" : "mnuEventLog";
+            action(clicked)->trigger();
+            EXPECT_EQ(currentPageName(), mappingFirst ? "fmeIOMMapping" : "fmeEventLog");
+            EXPECT_TRUE(action(clicked)->isChecked());
+            EXPECT_NE(action("mnuMappingTable")->isChecked(), action("mnuEventLog")->isChecked());
+        }
+    }
+}
+
 TEST_F(MainWindowTest, StatusAndLogGoToTheirControls)
 {
     window->reportSink().showStatus(QStringLiteral(" Upload data from Ondrix-40 finished."));
@@ -456,6 +492,50 @@ TEST_F(MainWindowTest, AddressBoxesFilterKeysAndNetIdFallsBackToOne)
         QFocusEvent out(QEvent::FocusOut);
         QApplication::sendEvent(netId, &out);
         EXPECT_EQ(netId->text(), kept) << typed;
+    }
+}
+
+TEST_F(MainWindowTest, EditingShortcutsPassAndPastedTextKeepsWhatTypingCouldEnter)
+{
+    window->commandState().connectSucceeded();
+    window->applyCommandStates();
+    window->show();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    for (const char *name : {"TxtCtlIP", "TxtNetID"}) {
+        SCOPED_TRACE(name);
+        auto *box = child<QLineEdit>(QString::fromLatin1(name));
+        box->setFocus();
+        box->setText(QStringLiteral("10.0.0.7"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(box->selectedText(), "10.0.0.7");
+        QTest::keyClick(box, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(clipboard->text(), "10.0.0.7");
+        QTest::keyClick(box, Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "");
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(box->text(), "10.0.0.7");
+
+        // Pasted text is checked as typed text is: only digits and dots stay,
+        // at the cursor.
+        const std::pair<const char *, const char *> pastes[] = {
+            {" 192.168.1.5\n", "192.168.1.5"},
+            {"host-1.example", "1."},
+            {"Ù¡Ù¢", ""}, // digits of another script are not typable
+            {"abc", ""},
+        };
+        for (const auto &[pasted, kept] : pastes) {
+            SCOPED_TRACE(pasted);
+            box->setText(QStringLiteral("7"));
+            box->home(false);
+            clipboard->setText(QString::fromUtf8(pasted));
+            QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(box->text(), QString::fromLatin1(kept) + "7");
+            EXPECT_EQ(box->cursorPosition(), int(qstrlen(kept)));
+            box->setText(QStringLiteral("7"));
+            box->end(false);
+            box->paste(); // as the context menu's Paste does
+            EXPECT_EQ(box->text(), "7" + QString::fromLatin1(kept));
+        }
     }
 }
 

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace ondrix::test
@@ -29,6 +30,23 @@ inline QString exampleStation(const char *file)
 {
     return QStringLiteral(ONDRIX_SOURCE_DIR "/examples/") + QString::fromLatin1(file);
 }
+
+// A scripted prompter that runs the test's action while a box is open, as an
+// engineer could click in the window while a box waits for an answer.
+class BoxWatchingPrompter : public ScriptedPrompter
+{
+public:
+    std::function<void(const Record &)> whileOpen;
+
+    PromptAnswer message(const QString &title, const QString &text, PromptIcon icon,
+                         PromptButtons buttons) override
+    {
+        const PromptAnswer answer = ScriptedPrompter::message(title, text, icon, buttons);
+        if (whileOpen)
+            whileOpen(records.last());
+        return answer;
+    }
+};
 
 // The main window with its session against a simulated controller on free
 // loopback ports, driven through its tool bar, menus and tables.
@@ -122,7 +140,7 @@ protected:
     }
 
     Station station;
-    ScriptedPrompter prompter;
+    BoxWatchingPrompter prompter;
     RecordingTrafficTrace trace;
     std::unique_ptr<StationSimulator> simulator;
     std::unique_ptr<MainWindow> window;

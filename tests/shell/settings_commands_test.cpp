@@ -10,6 +10,9 @@
 #include <QGroupBox>
 #include <QTemporaryDir>
 
+#include <functional>
+#include <optional>
+
 using namespace ondrix;
 using namespace ondrix::test;
 
@@ -140,11 +143,96 @@ TEST_F(SettingsCommandsTest, LoadingAMissingFileLeavesAnEmptyNode)
     action("mnuLoadSetting")->trigger();
     ASSERT_EQ(button("optSlot_1")->toolTip(), "Q-5121");
     commands->setSettingsFilePath(dir.filePath(QStringLiteral("missing.ini")));
+    prompter.answers.push_back(PromptAnswer::Yes); // load it anyway
     action("mnuLoadSetting")->trigger();
     EXPECT_TRUE(button("optSlot_1")->toolTip().isEmpty());
     EXPECT_EQ(station.ConfigReal.ControllerSupported, kFalse);
     EXPECT_EQ(window->selectedSlot(), -1);
     EXPECT_EQ(window->windowTitle(), mainWindowCaption(CaptionMode::Offline));
+}
+
+// A file the writer could not have written would leave the station cleared:
+// each way of loading asks first, and No (the default) keeps the station.
+TEST_F(SettingsCommandsTest, LoadOfAFileWithoutSettingsAsksBeforeClearingTheStation)
+{
+    struct File {
+        const char *name;
+        std::optional<QByteArray> bytes; // none: the file does not exist
+    };
+    const File files[] = {
+        {"missing.ini", std::nullopt},
+        {"empty.ini", QByteArray()},
+        {"garbage.ini", QByteArray("\x00\x01 not an ini file \xff\xfe\r\n", 24)},
+        {"other.ini", QByteArray("[Window]\r\nWidth=800\r\n")},
+    };
+    struct Way {
+        const char *name;
+        std::function<void(const QString &)> load; // after the path is set or offered
+        int questionsBefore;                       // the Load button asks its own first
+    };
+    const Way ways[] = {
+        {"Load setting", [this](const QString &) { action("mnuLoadSetting")->trigger(); }, 0},
+        {"LoadDefault", [this](const QString &) { action("LoadDefault")->trigger(); }, 0},
+        {"Load setting from ...",
+         [this](const QString &path) {
+             prompter.texts.push_back(path);
+             action("mnuLoadSettingFrom")->trigger();
+         },
+         0},
+        {"Load button",
+         [this](const QString &) {
+             prompter.answers.push_front(PromptAnswer::Yes);
+             window->toolbarAction(MainWindow::TbLoad)->trigger();
+         },
+         1},
+    };
+    const QString good = writeStationFile(dir.filePath(QStringLiteral("good.ini")));
+    for (const File &f : files) {
+        const QString path = dir.filePath(QString::fromLatin1(f.name));
+        if (f.bytes) {
+            ASSERT_TRUE(putFileBytes(path, *f.bytes));
+        }
+        for (const Way &w : ways) {
+            for (const PromptAnswer answer : {PromptAnswer::No, PromptAnswer::Yes}) {
+                SCOPED_TRACE(std::string(f.name) + " by " + w.name +
+                             (answer == PromptAnswer::Yes ? ", Yes" : ", No"));
+                commands->setSettingsFilePath(good);
+                action("mnuLoadSetting")->trigger();
+                ASSERT_EQ(station.ConfigReal.Module[4], "Q-5420A");
+                window->setCaptionMode(CaptionMode::Online);
+                prompter.records.clear();
+                prompter.answers.clear();
+
+                commands->setSettingsFilePath(path);
+                prompter.answers.push_back(answer);
+                w.load(path);
+
+                QList<ScriptedPrompter::Record> boxes;
+                for (const ScriptedPrompter::Record &r : prompter.records)
+                    if (r.kind == "message")
+                        boxes << r;
+                ASSERT_EQ(boxes.size(), w.questionsBefore + 1);
+                const ScriptedPrompter::Record &q = boxes.last();
+                EXPECT_EQ(q.title, "Tool Operation");
+                EXPECT_EQ(q.buttons, PromptButtons::YesNoDefaultNo);
+                EXPECT_TRUE(q.text.contains(path)) << q.text.toStdString();
+                EXPECT_TRUE(q.text.contains("clears the station")) << q.text.toStdString();
+                const QString status = child<QLineEdit>("txtStatus")->text();
+                if (answer == PromptAnswer::No) {
+                    EXPECT_EQ(station.ConfigReal.Module[4], "Q-5420A");
+                    EXPECT_EQ(station.ConfigSetting.Module[4], "Q-5420A");
+                    EXPECT_EQ(button("optSlot_4")->toolTip(), "Q-5420A");
+                    EXPECT_EQ(window->windowTitle(), mainWindowCaption(CaptionMode::Online));
+                    EXPECT_TRUE(status.startsWith("Nothing loaded: ")) << status.toStdString();
+                    EXPECT_TRUE(status.contains(path)) << status.toStdString();
+                } else {
+                    EXPECT_TRUE(station.ConfigReal.Module[4].isEmpty());
+                    EXPECT_TRUE(button("optSlot_4")->toolTip().isEmpty());
+                    EXPECT_EQ(window->windowTitle(), mainWindowCaption(CaptionMode::Offline));
+                }
+            }
+        }
+    }
 }
 
 TEST_F(SettingsCommandsTest, SaveButtonAsksWritesAndReports)
@@ -173,12 +261,29 @@ TEST_F(SettingsCommandsTest, SaveAsChangesThePathEvenWhenWritingFails)
     EXPECT_TRUE(prompter.messageTexts()[0].startsWith("Save file error: "));
 }
 
-TEST_F(SettingsCommandsTest, PlainSaveThatFailsSaysSo)
+// The box says why, and the status line keeps saying it: never the text of
+// a save that worked.
+TEST_F(SettingsCommandsTest, ASaveThatFailsSaysSoInTheBoxAndTheStatusLine)
 {
-    commands->setSettingsFilePath(dir.filePath(QStringLiteral("no/such/folder/Ondrix-40_MCU.ini")));
-    action("mnuSaveSetting")->trigger();
-    ASSERT_EQ(prompter.messageTexts().size(), 1);
-    EXPECT_TRUE(prompter.messageTexts()[0].startsWith("Save file error: "));
+    const std::pair<const char *, std::function<void()>> ways[] = {
+        {"Save setting", [this] { action("mnuSaveSetting")->trigger(); }},
+        {"SaveDefault", [this] { action("SaveDefault")->trigger(); }},
+        {"Save button",
+         [this] {
+             prompter.answers.push_back(PromptAnswer::Yes);
+             window->toolbarAction(MainWindow::TbSave)->trigger();
+         }},
+    };
+    for (const auto &[name, save] : ways) {
+        SCOPED_TRACE(name);
+        prompter.records.clear();
+        commands->setSettingsFilePath(dir.filePath(QStringLiteral("no/such/folder/Ondrix-40_MCU.ini")));
+        save();
+        const QStringList boxes = prompter.messageTexts();
+        ASSERT_FALSE(boxes.isEmpty());
+        EXPECT_TRUE(boxes.last().startsWith("Save file error: ")) << boxes.last().toStdString();
+        EXPECT_EQ(child<QLineEdit>("txtStatus")->text(), boxes.last());
+    }
 }
 
 // Save over a file that cannot take the new one (a write that fails as on a

@@ -1,11 +1,13 @@
 #include "session_fixture.h"
 
 #include "model/record_operations.h"
+#include "shell/controller_address.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -18,6 +20,15 @@ namespace
 {
 
 const QString kFailConnect = QStringLiteral("Fail to connect with Ondrix-40");
+
+// A port that was free a moment ago: a connection to it is refused.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 0;
+    return probe.serverPort();
+}
 
 bool endsWith(const QString &text, const char *tail)
 {
@@ -59,7 +70,6 @@ TEST_F(SessionTest, EachConnectFailureSaysWhyAndReturnsToOffline)
         std::function<void(StationSimulator &)> arrange;
         QString status;
         QString box;
-        int boxes = 1;
     };
     const Case cases[] = {
         {"firmware 199", [](StationSimulator &s) { s.setFirmwareVersion(199); }, kFailConnect, kFailConnect},
@@ -69,18 +79,15 @@ TEST_F(SessionTest, EachConnectFailureSaysWhyAndReturnsToOffline)
          "Fail to get Modbus Net ID.", "Fail to get Modbus Net ID."},
         {"version refused", [](StationSimulator &s) { s.setFaults({.refuseCommand = "19!getfwver"}); },
          "Fail to get MCU firmware version.",
-         "Fail to get MCU firmware version. Please update the MCU FW to v3.00 or later."},
-        {"nobody listens",
-         [this](StationSimulator &s) {
-             // A port that was free a moment ago: the connection is refused.
-             QTcpServer probe;
-             ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
-             const quint16 closed = probe.serverPort();
-             probe.close();
-             window->setPorts(closed, s.commandPort());
-         },
-         kFailConnect, kFailConnect, 2}, // the socket's own error first
-
+         "Fail to get MCU firmware version. Please update the MCU FW to v3.00 or "
+         "later."},
+        // A socket error ends the connect with one box, the socket's own words.
+        {"nobody listens on the Modbus port",
+         [this](StationSimulator &s) { window->setPorts(closedPort(), s.commandPort()); }, kFailConnect,
+         "Connection refused"},
+        {"nobody listens on the command port",
+         [this](StationSimulator &s) { window->setPorts(s.modbusPort(), closedPort()); }, kFailConnect,
+         "Connection refused"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,7 +95,7 @@ TEST_F(SessionTest, EachConnectFailureSaysWhyAndReturnsToOffline)
         prompter.records.clear();
         c.arrange(*simulator);
         EXPECT_FALSE(connectWindow());
-        ASSERT_EQ(prompter.records.size(), c.boxes);
+        ASSERT_EQ(prompter.records.size(), 1);
         for (const ScriptedPrompter::Record &r : prompter.records)
             EXPECT_EQ(r.title, "Error");
         EXPECT_EQ(prompter.records.last().text, c.box);
@@ -99,6 +106,98 @@ TEST_F(SessionTest, EachConnectFailureSaysWhyAndReturnsToOffline)
         EXPECT_FALSE(child("TxtNetID")->isVisible());
         EXPECT_FALSE(session->modbusLink().isConnected());
     }
+}
+
+// While the box of a refused or unresolvable connect is open the connect has
+// ended its waits (no time limit stacks a second box behind it), its failure
+// text is in the status line, and a second Connect starts nothing; no
+// connection existed, so nothing says it was disconnected.
+TEST_F(SessionTest, ASocketErrorEndsTheConnectAtOnceWithOneBox)
+{
+    struct Case {
+        const char *name;
+        bool refusedPort;   // else the error is injected as the name lookup's
+        QString socketText; // the socket's own description
+    };
+    const Case cases[] = {
+        {"refused", true, QStringLiteral("Connection refused")},
+        {"host not found", false, QStringLiteral("Host ondrix.invalid not found")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        startWith(exampleStation("demo_station.ini"));
+        prompter.records.clear();
+        if (c.refusedPort)
+            window->setPorts(closedPort(), simulator->commandPort());
+        QStringList statuses;
+        const QMetaObject::Connection watch =
+            QObject::connect(child<QLineEdit>("txtStatus"), &QLineEdit::textChanged,
+                             [&statuses](const QString &text) { statuses << text; });
+        bool runnerRunningWhileOpen = true;
+        QString statusWhileOpen;
+        bool connectEnabledWhileOpen = true;
+        prompter.whileOpen = [&](const ScriptedPrompter::Record &) {
+            runnerRunningWhileOpen = session->stepRunner().isRunning();
+            statusWhileOpen = status();
+            connectEnabledWhileOpen = toolbar(MainWindow::TbConnect)->isEnabled();
+            action("mnuConnect")->trigger(); // the menu item stays enabled
+            session->connectController();
+        };
+        QSignalSpy done(session.get(), &ShellSession::connectFinished);
+        toolbar(MainWindow::TbConnect)->trigger();
+        if (!c.refusedPort)
+            emit session->modbusLink().socket().errorOccurred(c.socketText);
+        const bool ended = !done.isEmpty() || done.wait(10000);
+        prompter.whileOpen = nullptr;
+        QObject::disconnect(watch);
+        ASSERT_TRUE(ended);
+
+        ASSERT_EQ(done.size(), 1);
+        EXPECT_FALSE(done.at(0).at(0).toBool());
+        ASSERT_EQ(prompter.records.size(), 1);
+        EXPECT_EQ(prompter.records.first().title, "Error");
+        EXPECT_EQ(prompter.records.first().text, c.socketText);
+        EXPECT_FALSE(runnerRunningWhileOpen);
+        EXPECT_FALSE(connectEnabledWhileOpen);
+        EXPECT_EQ(statusWhileOpen, kFailConnect);
+        EXPECT_EQ(status(), kFailConnect);
+        EXPECT_FALSE(statuses.contains("Disconnect with Ondrix-40")) << statuses.join('|').toStdString();
+        EXPECT_TRUE(toolbar(MainWindow::TbConnect)->isEnabled());
+        EXPECT_FALSE(session->stepRunner().isRunning());
+        EXPECT_FALSE(session->modbusLink().isConnected());
+        // Nothing more follows: no late time limit, no second attempt.
+        EXPECT_FALSE(done.wait(300));
+        EXPECT_EQ(prompter.records.size(), 1);
+    }
+}
+
+TEST_F(SessionTest, AMalformedAddressIsRefusedBeforeAnyConnectionAttempt)
+{
+    for (const char *typed : {"127.0.0.1127.0.0.1", "127.0.0.256", "127.0.1", ""}) {
+        SCOPED_TRACE(typed);
+        startWith(exampleStation("demo_station.ini"));
+        prompter.records.clear();
+        window->setControllerHost(QString::fromLatin1(typed));
+        const QString before = status();
+        QSignalSpy done(session.get(), &ShellSession::connectFinished);
+        toolbar(MainWindow::TbConnect)->trigger();
+
+        ASSERT_EQ(prompter.records.size(), 1);
+        EXPECT_EQ(prompter.records.first().title, "Error");
+        EXPECT_EQ(prompter.records.first().text, invalidControllerAddressText(QString::fromLatin1(typed)));
+        // Not even begun: no remote set, no wait, no lookup, no texts.
+        EXPECT_TRUE(session->modbusLink().socket().remoteHost().isEmpty());
+        EXPECT_FALSE(session->stepRunner().isRunning());
+        EXPECT_EQ(session->connection().phase(), LinkPhase::Offline);
+        EXPECT_TRUE(toolbar(MainWindow::TbConnect)->isEnabled());
+        EXPECT_EQ(status(), before);
+        EXPECT_TRUE(done.isEmpty());
+    }
+    // A good address with leading zeros connects as the plain one.
+    startWith(exampleStation("demo_station.ini"));
+    window->setControllerHost(QStringLiteral("127.000.000.001"));
+    EXPECT_TRUE(connectWindow());
+    EXPECT_EQ(session->modbusLink().socket().remoteHost(), "127.0.0.1");
 }
 
 TEST_F(SessionTest, UploadDrawsTheNodeAndOpensTheFirstSlot)
@@ -274,6 +373,74 @@ TEST_F(SessionTest, DisconnectClearsEverything)
     ASSERT_TRUE(connectWindow());
 }
 
+TEST_F(SessionTest, CheckMarksNameThePageOnTopAfterUploadLoadAndDisconnect)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("station.ini"));
+    const std::pair<const char *, std::function<bool()>> commands[] = {
+        {"Upload", [this] { return uploadWindow(); }},
+        {"Load",
+         [&] {
+             session->settings().setSettingsFilePath(file);
+             if (!session->settings().saveSetting())
+                 return false;
+             session->settings().loadSetting();
+             return true;
+         }},
+        {"Disconnect",
+         [this] {
+             toolbar(MainWindow::TbDisconnect)->trigger();
+             return true;
+         }},
+    };
+    ASSERT_TRUE(connectWindow());
+    for (const auto &[name, command] : commands) {
+        SCOPED_TRACE(name);
+        window->showMappingOrEventLog(false);
+        ASSERT_TRUE(command());
+        const bool logOnTop = window->currentPage()->objectName() == "fmeEventLog";
+        EXPECT_EQ(action("mnuEventLog")->isChecked(), logOnTop);
+        EXPECT_FALSE(action("mnuMappingTable")->isChecked());
+        action("mnuMappingTable")->trigger();
+        EXPECT_EQ(window->currentPage()->objectName(), "fmeIOMMapping");
+    }
+}
+
+// The bar beside the status line counts the requests of a running Upload or
+// Download up to all it planned, and is gone once the command has ended.
+TEST_F(SessionTest, TransferProgressShowsBesideTheStatusLineOnlyWhileItRuns)
+{
+    auto *bar = child<QProgressBar>("prgTransfer");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->isVisible());
+    ASSERT_TRUE(connectWindow());
+    EXPECT_FALSE(bar->isVisible());
+
+    for (const int position : {MainWindow::TbUpload, MainWindow::TbDownload}) {
+        SCOPED_TRACE(position);
+        station.ConfigSetting.DownloadPending[4] = kTrue;
+        QList<std::pair<int, int>> seen; // value, maximum while visible
+        auto watch = QObject::connect(bar, &QProgressBar::valueChanged, [&](int value) {
+            if (bar->isVisible())
+                seen.append({value, bar->maximum()});
+        });
+        if (position == MainWindow::TbUpload) {
+            ASSERT_TRUE(uploadWindow());
+        } else {
+            QSignalSpy done(session.get(), &ShellSession::downloadFinished);
+            toolbar(position)->trigger();
+            ASSERT_TRUE(!done.isEmpty() || done.wait(10000));
+        }
+        QObject::disconnect(watch);
+        EXPECT_FALSE(bar->isVisible());
+        ASSERT_GE(seen.size(), 2);
+        for (qsizetype i = 1; i < seen.size(); ++i)
+            EXPECT_GE(seen[i].first, seen[i - 1].first);
+        EXPECT_GT(seen.last().second, 1);
+        EXPECT_EQ(seen.last().first, seen.last().second); // all it planned was sent
+    }
+}
+
 TEST_F(SessionTest, DisconnectDuringUploadEndsItWithoutAFollowUp)
 {
     ASSERT_TRUE(connectWindow());
@@ -371,7 +538,8 @@ TEST_F(SessionTest, DisconnectDuringDownloadLeavesTheTimersStopped)
     EXPECT_EQ(status(), "Disconnect with Ondrix-40");
     EXPECT_FALSE(session->supervisor().isRunning());
     EXPECT_FALSE(session->poller().isPolling());
-    EXPECT_EQ(station.ConfigSetting.DownloadPending[7], kFalse); // reset with the model
+    EXPECT_EQ(station.ConfigSetting.DownloadPending[7],
+              kFalse); // reset with the model
 }
 
 TEST_F(SessionTest, ADroppedControllerTakesTheWindowOffline)

@@ -358,7 +358,9 @@ TEST_F(CliSystemTest, ConnectionFailureExitsWithTwo)
     const CliRun run = runCli({"--modbus-port", port, "--command-port", port, "info"});
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.out.isEmpty());
-    EXPECT_TRUE(run.errLines().contains(QStringLiteral("Error: Fail to connect with Ondrix-40")))
+    EXPECT_TRUE(run.errLines().contains(QStringLiteral("Error: Connection refused")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.errLines().contains(QStringLiteral("Fail to connect with Ondrix-40")))
         << run.err.toStdString();
 }
 
