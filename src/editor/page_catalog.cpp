@@ -5,6 +5,7 @@
 #include "editor/common_iom_page_model.h"
 #include "editor/do_page_model.h"
 #include "editor/pi_page_model.h"
+#include "editor/po_page_model.h"
 #include "editor/tc_rtd_page_model.h"
 
 namespace ondrix
@@ -24,6 +25,7 @@ constexpr PageEntry kPages[] = {
     {ConfigPage::TcRtd, &make<TcRtdPageModel>},
     {ConfigPage::DO, &make<DoPageModel>},
     {ConfigPage::PI, &make<PiPageModel>},
+    {ConfigPage::PO, &make<PoPageModel>},
     {ConfigPage::CommonIom, &make<CommonIomPageModel>},
 };
 

@@ -5,12 +5,14 @@
 #include "editor/common_iom_page_model.h"
 #include "editor/do_page_model.h"
 #include "editor/pi_page_model.h"
+#include "editor/po_page_model.h"
 #include "editor/tc_rtd_page_model.h"
 #include "editor_ui/ai_page_view.h"
 #include "editor_ui/ao_page_view.h"
 #include "editor_ui/common_iom_page_view.h"
 #include "editor_ui/do_page_view.h"
 #include "editor_ui/pi_page_view.h"
+#include "editor_ui/po_page_view.h"
 #include "editor_ui/tc_rtd_page_view.h"
 
 namespace ondrix
@@ -31,6 +33,7 @@ constexpr PageViewEntry kViews[] = {
     {ConfigPage::TcRtd, &make<TcRtdPageView, TcRtdPageModel>},
     {ConfigPage::DO, &make<DoPageView, DoPageModel>},
     {ConfigPage::PI, &make<PiPageView, PiPageModel>},
+    {ConfigPage::PO, &make<PoPageView, PoPageModel>},
     {ConfigPage::CommonIom, &make<CommonIomPageView, CommonIomPageModel>},
 };
 
