@@ -200,5 +200,23 @@ TEST_F(PoPageTest, DefaultRewritesTheRowsInUseAndStoresNothing)
     EXPECT_EQ(station.ConfigSetting.DownloadPending[7], kTrue);
 }
 
+TEST_F(PoPageTest, DuplexPartnerIsReadOnlyAndTheEvenSlotCopiesToIt)
+{
+    placePo(6, 16);
+    placePo(7, 16);
+    station.ConfigReal.RedundancyToSlot[6] = 1;
+    station.ConfigReal.RedundancyToSlot[7] = 1;
+    uploaded();
+    pages.openSlot(7);
+    EXPECT_TRUE(po().readOnly());
+    EXPECT_FALSE(po().buttonsEnabled());
+    EXPECT_FALSE(po().cellEditable(Po::Counter, 0));
+
+    pages.openSlot(6);
+    EXPECT_EQ(enter(Po::Offset, 3, "40000"), QStringLiteral("40000"));
+    ASSERT_TRUE(po().set());
+    EXPECT_EQ(station.ConfigSetting.OffsetTime[7][3], 40000);
+}
+
 } // namespace
 } // namespace ondrix::test
