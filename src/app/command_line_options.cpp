@@ -59,6 +59,8 @@ QString commandLineUsage()
         "  --slot N             click slot picture N (0..7) after the upload (implies --upload)\n"
         "  --mcu N              click MCU picture N (0..1) after the upload (implies --upload)\n"
         "  --tab N              show tab N of the page the click opened\n"
+        "  --sub-page NAME      show the sub-page mode or value of the page the click opened\n"
+        "                       (TC/RTD and AO pages)\n"
         "  --screenshot FILE    store a picture of the window in FILE and end the program\n"
         "  --screenshot-delay MS  time from the last step to the picture (default 3000)\n"
         "  --trend LIST         open the Scope window after the upload (implies --upload) and\n"
@@ -131,6 +133,11 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
                 (arg == QLatin1String("--slot") ? o.slot : o.mcu) = n;
                 o.connect = o.upload = true;
             }
+        } else if (arg == QLatin1String("--sub-page")) {
+            const auto v = value();
+            if (!v || (*v != QLatin1String("mode") && *v != QLatin1String("value")))
+                return fail(QStringLiteral("--sub-page needs mode or value"));
+            o.subPage = *v;
         } else if (arg == QLatin1String("--screenshot")) {
             const auto v = value();
             if (!v || v->isEmpty())

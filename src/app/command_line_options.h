@@ -31,10 +31,11 @@ struct CommandLineOptions {
     bool monitor = false;
     // After the upload: a HART send and reply read; the picture shows the HART window.
     bool hart = false;
-    QString page;  // "MappingTable" or "EventLog"
-    int slot = -1; // slot picture clicked after the Upload (0..7)
-    int mcu = -1;  // MCU picture clicked after the Upload (0..1)
-    int tab = -1;  // tab shown on the page a click opened
+    QString page;    // "MappingTable" or "EventLog"
+    int slot = -1;   // slot picture clicked after the Upload (0..7)
+    int mcu = -1;    // MCU picture clicked after the Upload (0..1)
+    int tab = -1;    // tab shown on the page a click opened
+    QString subPage; // "mode" or "value": sub-page shown on the page a click opened
     QString screenshot;
     int screenshotDelayMs = 3000;
     // Trend window: channels to add, ticks to wait, CSV file to export.

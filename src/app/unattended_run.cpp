@@ -1,6 +1,7 @@
 #include "app/unattended_run.h"
 
 #include "app/unattended_trend.h"
+#include "editor_ui/page_view.h"
 #include "scope_ui/scope_window.h"
 #include "shell/main_window.h"
 #include "shell/shell_session.h"
@@ -144,6 +145,13 @@ void UnattendedRun::clickPicture()
         return;
     }
     button->click();
+    if (!m_options.subPage.isEmpty()) {
+        auto *view = qobject_cast<PageView *>(m_window.currentPage());
+        const auto which =
+            m_options.subPage == QLatin1String("mode") ? PageView::SubPage::Mode : PageView::SubPage::Value;
+        if (!view || !view->showSubPage(which))
+            m_stepFailed = true;
+    }
     if (m_options.tab < 0)
         return;
     bool shown = false;

@@ -216,13 +216,11 @@ PageMessages AoPageModel::choicePicked(int field, int row)
     if (field == PowerOnMode || field == FaultMode) {
         applyModeRule();
     } else if (field == RangeCode) {
-        const int16_t code =
-            RangeCodeFromText(station().ConfigReal.Module[size_t(slot())], text(RangeCode, row));
-        const RangeLimits limits = GetRealAndRangeAndManuVal(code);
-        setCellText(PowerOn, row, oneDecimalText(limits.nominalLow));
-        setCellText(Safe, row, oneDecimalText(limits.nominalLow));
-        setCellText(LowAlarm, row, oneDecimalText(limits.alarmLow));
-        setCellText(HighAlarm, row, oneDecimalText(limits.alarmHigh));
+        rewriteRowForRange(RangeCode, row,
+                           {{PowerOn, RangeLimit::NominalLow},
+                            {Safe, RangeLimit::NominalLow},
+                            {LowAlarm, RangeLimit::AlarmLow},
+                            {HighAlarm, RangeLimit::AlarmHigh}});
     }
     return {};
 }

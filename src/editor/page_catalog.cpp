@@ -3,8 +3,10 @@
 #include "editor/ai_page_model.h"
 #include "editor/ao_page_model.h"
 #include "editor/common_iom_page_model.h"
-#include "editor/tc_rtd_page_model.h"
 #include "editor/do_page_model.h"
+#include "editor/pi_page_model.h"
+#include "editor/po_page_model.h"
+#include "editor/tc_rtd_page_model.h"
 
 namespace ondrix
 {
@@ -22,6 +24,8 @@ constexpr PageEntry kPages[] = {
     {ConfigPage::AO, &make<AoPageModel>},
     {ConfigPage::TcRtd, &make<TcRtdPageModel>},
     {ConfigPage::DO, &make<DoPageModel>},
+    {ConfigPage::PI, &make<PiPageModel>},
+    {ConfigPage::PO, &make<PoPageModel>},
     {ConfigPage::CommonIom, &make<CommonIomPageModel>},
 };
 

@@ -2,9 +2,12 @@
 
 #include "editor/download_relevance.h"
 #include "editor/duplex_copy.h"
+#include "editor/entry_number.h"
 #include "editor/field_context.h"
 #include "link/time_stamp.h"
 #include "model/duplex_pair.h"
+#include "model/range_codes.h"
+#include "model/range_table.h"
 
 #include <algorithm>
 
@@ -336,6 +339,31 @@ void PageModel::markStored(int field, int row, double raw)
     c.filledRaw = raw;
     c.filledChoice = c.choice;
     c.filledItems = c.items;
+}
+
+void PageModel::rewriteRowForRange(int rangeField, int row, std::initializer_list<RangeRewrite> rewrites)
+{
+    const int16_t code =
+        RangeCodeFromText(station().ConfigReal.Module[size_t(m_slot)], text(rangeField, row));
+    const RangeLimits limits = GetRealAndRangeAndManuVal(code);
+    for (const RangeRewrite &r : rewrites) {
+        double value = 0;
+        switch (r.limit) {
+        case RangeLimit::AlarmLow:
+            value = limits.alarmLow;
+            break;
+        case RangeLimit::AlarmHigh:
+            value = limits.alarmHigh;
+            break;
+        case RangeLimit::NominalLow:
+            value = limits.nominalLow;
+            break;
+        case RangeLimit::NominalHigh:
+            value = limits.nominalHigh;
+            break;
+        }
+        setCellText(r.field, row, oneDecimalText(value));
+    }
 }
 
 void PageModel::copyToPartnerWhenDuplex()

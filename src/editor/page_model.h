@@ -44,6 +44,16 @@ struct PageTexts {
     bool defaultReportsOk = true;
 };
 
+// One limit of a range (the alarm span, the nominal span).
+enum class RangeLimit { AlarmLow, AlarmHigh, NominalLow, NominalHigh };
+
+// A value box of a row that a range change rewrites, and the limit of the new
+// range it takes.
+struct RangeRewrite {
+    int field;
+    RangeLimit limit;
+};
+
 // What "Set" does when the module reports no channels (ConfigReal below 1).
 enum class NoChannelSet {
     StoreAll, // the page has no such check
@@ -162,6 +172,9 @@ protected:
     std::optional<double> rawToStore(int field, int row) const;
     // After a store: the cell's content is now what the model holds.
     void markStored(int field, int row, double raw);
+    // A range picked in a row: the row's value boxes start over from the
+    // limits of the range its combo now shows (one decimal).
+    void rewriteRowForRange(int rangeField, int row, std::initializer_list<RangeRewrite> rewrites);
 
     FieldCell &mutableCell(int field, int row = 0);
     void setCellText(int field, int row, const QString &text);

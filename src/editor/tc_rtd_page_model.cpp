@@ -245,13 +245,11 @@ void TcRtdPageModel::showValueSubPage()
 PageMessages TcRtdPageModel::choicePicked(int field, int row)
 {
     if (field == RangeCode) {
-        const int16_t code =
-            RangeCodeFromText(station().ConfigReal.Module[size_t(slot())], text(RangeCode, row));
-        const RangeLimits limits = GetRealAndRangeAndManuVal(code);
-        setCellText(ScaleLow, row, oneDecimalText(limits.nominalLow));
-        setCellText(ScaleHigh, row, oneDecimalText(limits.nominalHigh));
-        setCellText(LowAlarm, row, oneDecimalText(limits.alarmLow));
-        setCellText(HighAlarm, row, oneDecimalText(limits.alarmHigh));
+        rewriteRowForRange(RangeCode, row,
+                           {{ScaleLow, RangeLimit::NominalLow},
+                            {ScaleHigh, RangeLimit::NominalHigh},
+                            {LowAlarm, RangeLimit::AlarmLow},
+                            {HighAlarm, RangeLimit::AlarmHigh}});
     }
     return {};
 }

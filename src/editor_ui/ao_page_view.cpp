@@ -85,4 +85,13 @@ void AoPageView::showFirstTab()
     m_modeTabs->setCurrentIndex(0);
 }
 
+bool AoPageView::showSubPage(SubPage which)
+{
+    if (which == SubPage::Mode)
+        m_ao.showModeSubPage();
+    else
+        m_ao.showValueSubPage();
+    return true;
+}
+
 } // namespace ondrix

@@ -20,6 +20,8 @@ class AoPageView : public PageView
 public:
     AoPageView(AoPageModel &model, Prompter &prompter, QWidget *parent = nullptr);
 
+    bool showSubPage(SubPage which) override;
+
 protected:
     void refresh() override;
     void showFirstTab() override;

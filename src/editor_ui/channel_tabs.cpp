@@ -22,7 +22,8 @@ ChannelTabs::ChannelTabs(const QString &objectName, PageControls &controls, cons
         grid->setVerticalSpacing(6);
         for (int c = 0; c < columns.size(); ++c) {
             auto *heading = new QLabel(model.field(columns[c].field).heading, page);
-            heading->setObjectName(columns[c].headingName + QStringLiteral("_%1").arg(tab));
+            heading->setObjectName(columns[c].headingName +
+                                   QStringLiteral("_%1").arg(columns[c].firstHeadingIndex + tab));
             grid->addWidget(heading, 0, c + 1);
             m_headings.append(heading);
         }

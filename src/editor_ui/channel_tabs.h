@@ -13,12 +13,14 @@ namespace ondrix
 class PageControls;
 
 // One column of channel controls: the field, the object name of its two
-// headings (name_0 on the first tab, name_1 on the second) and the width of
-// its controls.
+// headings (name_0 on the first tab, name_1 on the second; a heading array
+// shared by several columns numbers them from firstHeadingIndex) and the
+// width of its controls.
 struct ChannelColumn {
     int field = 0;
     QString headingName;
     int width = 90;
+    int firstHeadingIndex = 0;
 };
 
 // A tab control with the channel rows of a page: rows 0..7 on the tab

@@ -21,6 +21,12 @@ public:
     PageModel &model() { return m_model; }
     PageControls &controls() { return m_controls; }
 
+    // Pages whose values and modes lie on two sub-pages in one place bring
+    // the one asked for to the front, as their "Conf." and "Mode Conf"
+    // buttons do; false for a page without sub-pages.
+    enum class SubPage { Value, Mode };
+    virtual bool showSubPage(SubPage) { return false; }
+
 protected:
     // A push button that runs "Set" or "Default" of the model.
     QPushButton *setButton(const QString &objectName, const QString &caption = QStringLiteral("Set"));

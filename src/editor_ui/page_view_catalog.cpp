@@ -3,13 +3,17 @@
 #include "editor/ai_page_model.h"
 #include "editor/ao_page_model.h"
 #include "editor/common_iom_page_model.h"
-#include "editor/tc_rtd_page_model.h"
 #include "editor/do_page_model.h"
+#include "editor/pi_page_model.h"
+#include "editor/po_page_model.h"
+#include "editor/tc_rtd_page_model.h"
 #include "editor_ui/ai_page_view.h"
 #include "editor_ui/ao_page_view.h"
 #include "editor_ui/common_iom_page_view.h"
-#include "editor_ui/tc_rtd_page_view.h"
 #include "editor_ui/do_page_view.h"
+#include "editor_ui/pi_page_view.h"
+#include "editor_ui/po_page_view.h"
+#include "editor_ui/tc_rtd_page_view.h"
 
 namespace ondrix
 {
@@ -28,6 +32,8 @@ constexpr PageViewEntry kViews[] = {
     {ConfigPage::AO, &make<AoPageView, AoPageModel>},
     {ConfigPage::TcRtd, &make<TcRtdPageView, TcRtdPageModel>},
     {ConfigPage::DO, &make<DoPageView, DoPageModel>},
+    {ConfigPage::PI, &make<PiPageView, PiPageModel>},
+    {ConfigPage::PO, &make<PoPageView, PoPageModel>},
     {ConfigPage::CommonIom, &make<CommonIomPageView, CommonIomPageModel>},
 };
 

@@ -100,4 +100,13 @@ void TcRtdPageView::showFirstTab()
     m_modeTabs->setCurrentIndex(0);
 }
 
+bool TcRtdPageView::showSubPage(SubPage which)
+{
+    if (which == SubPage::Mode)
+        m_tc.showModeSubPage();
+    else
+        m_tc.showValueSubPage();
+    return true;
+}
+
 } // namespace ondrix

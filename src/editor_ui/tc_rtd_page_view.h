@@ -21,6 +21,8 @@ class TcRtdPageView : public PageView
 public:
     TcRtdPageView(TcRtdPageModel &model, Prompter &prompter, QWidget *parent = nullptr);
 
+    bool showSubPage(SubPage which) override;
+
 protected:
     void refresh() override;
     void showFirstTab() override;

@@ -146,7 +146,8 @@ DecodeResult decodeSlotBlock(const ResponseReader &r, int base, int s, NodeConfi
         return put(r.S16R(1), n.TransformerSetting[s]);
     case 0x8510:
         return perChannel(r, [&](int c) {
-            n.OffsetTime[s][c] = r.S16(c);
+            // The module's offset is unsigned, 0..65535 ms.
+            n.OffsetTime[s][c] = r.U16(c);
             return DecodeResult::Stored;
         });
     case 0x8540:
@@ -156,7 +157,8 @@ DecodeResult decodeSlotBlock(const ResponseReader &r, int base, int s, NodeConfi
             return DecodeResult::Ignored;
         n.Pi_LPFMode[s] = r.LO(0);
         n.Pi_FreqMode[s] = r.HI(0);
-        n.Pi_EdgeTrig[s] = r.S16(1);
+        // Two bits per channel: "Dual" on channel 7 sets the top bit.
+        n.Pi_EdgeTrig[s] = r.U16(1);
         n.PI_FilterInterval[s] = r.S32(2);
         n.PI_Impendance[s] = r.S32(4);
         return DecodeResult::Stored;

@@ -157,7 +157,7 @@ public:
                 return bad();
             m_node.Pi_LPFMode[m_s] = static_cast<uint8_t>(m_r[2] & 0xFF);
             m_node.Pi_FreqMode[m_s] = static_cast<uint8_t>(m_r[3] & 0xFF);
-            m_node.Pi_EdgeTrig[m_s] = s16(m_r[4]);
+            m_node.Pi_EdgeTrig[m_s] = int32_t{m_r[4]};
             return ok();
         case PiImpedance:
             return fixed(4) ? set(m_node.PI_Impendance[m_s], double(s32(m_r[2], m_r[3]))) : bad();
@@ -167,7 +167,7 @@ public:
             });
         case PoOffsetAndCounter:
             return perChannel(2, [this](size_t c, const ChannelValues &v, size_t k) {
-                m_node.OffsetTime[m_s][c] = s16(v.at(k, 0));
+                m_node.OffsetTime[m_s][c] = int32_t{v.at(k, 0)};
                 m_node.PWMCount[m_s][c] = s16(v.at(k, 1));
             });
         case PoSteps:

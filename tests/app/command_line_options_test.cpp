@@ -26,6 +26,7 @@ TEST(CommandLineOptions, StepsImplyTheStepsBeforeThem)
     EXPECT_EQ(slot.options.slot, 7);
     EXPECT_EQ(slot.options.tab, 1);
     EXPECT_EQ(parseCommandLine({"--mcu", "1"}).options.mcu, 1);
+    EXPECT_EQ(parseCommandLine({"--slot", "1", "--sub-page", "mode"}).options.subPage, "mode");
 
     const ParsedCommandLine ports = parseCommandLine({"--modbus-port", "1502", "--command-port", "65535"});
     EXPECT_EQ(ports.options.modbusPort, 1502);
@@ -61,6 +62,8 @@ TEST(CommandLineOptions, BadArgumentsAreRefusedWithAReason)
         {"--slot"},
         {"--mcu", "2"},
         {"--tab", "2"},
+        {"--sub-page"},
+        {"--sub-page", "Mode"},
         {"--trend"},
         {"--trend", ""},
         {"--trend", "PI:128"},

@@ -104,4 +104,48 @@ TEST_F(EditorWiringTest, SetReportsInTheWindowAndTellsWhoCares)
     EXPECT_EQ(station.ConfigSetting.DownloadPending[0], kFalse);
 }
 
+// An unattended run that opens a slot's page on one of its sub-pages.
+class SubPageRunTest : public EditorWiringTest
+{
+protected:
+    void expectSubPage(int slot, const char *subPage, const char *shown, const char *hidden)
+    {
+        CommandLineOptions options;
+        options.connect = options.upload = true;
+        options.slot = slot;
+        options.subPage = QLatin1String(subPage);
+        options.tab = 0;
+        options.screenshot = dir.filePath(QStringLiteral("sub.png"));
+        options.screenshotDelayMs = 0;
+        ASSERT_EQ(run(options), UnattendedRun::kExitPictureTaken);
+        EXPECT_TRUE(child(QLatin1String(shown))->isVisible());
+        EXPECT_FALSE(child(QLatin1String(hidden))->isVisible());
+    }
+};
+
+TEST_F(SubPageRunTest, ThermocouplePageOnItsModes)
+{
+    // Slot 1 is a thermocouple module; its page opens on the values.
+    expectSubPage(1, "mode", "frmCAIS_Mode", "frmCAIS_Value");
+    EXPECT_TRUE(child(QStringLiteral("frmCJCSetting"))->isVisible());
+}
+
+TEST_F(SubPageRunTest, OutputPageOnItsValues)
+{
+    // Slot 3 is an analog output; its page opens on the modes.
+    expectSubPage(3, "value", "frmCAOConf_Value", "frmCAOConf_Alarm");
+}
+
+TEST_F(EditorWiringTest, ASubPageOnAPageWithoutThemFailsTheStep)
+{
+    CommandLineOptions options;
+    options.connect = options.upload = true;
+    options.slot = 6;
+    options.subPage = QStringLiteral("mode");
+    options.screenshot = dir.filePath(QStringLiteral("pi.png"));
+    options.screenshotDelayMs = 0;
+    EXPECT_EQ(run(options), UnattendedRun::kExitStepFailed);
+    EXPECT_EQ(window.currentPage()->objectName(), QStringLiteral("fmePIIOMConf"));
+}
+
 } // namespace

@@ -42,7 +42,11 @@ TEST(FieldAssignmentParse, FieldsListingNamesEveryPageAndField)
          {"fmeCAIConf \"Configuration (AI)\": Q-5330U Q-5330A Q-5330A2 Q-5330AH",
           "  low-alarm[CH]  txtCAILowAlarm  number", "  high-alarm[CH]  txtCAIHighAlarm  number",
           "  alarm-mode[CH]  cboCAIAlarmMode  Disable|Enable",
-          "  redundancy  CobRedundancyMode  Single|Duplex", "  break-line  CobBreakLineFunc  OFF|ON"})
+          "  redundancy  CobRedundancyMode  Single|Duplex", "  break-line  CobBreakLineFunc  OFF|ON",
+          "fmePIIOMConf \"Configuration (PI)\": Q-5610",
+          "  edge-trigger[CH]  cboPITrigMode  Raising|Falling|Dual", "  lpf-interval  txtPILPFInterval  text",
+          "fmePOIOMConf \"Configuration (PO)\": Q-5121T", "  basetime[CH]  txtPOReferenceTime  number",
+          "  fault-mode[CH]  cboCPOFaultMode  OFF|HOLD"})
         EXPECT_TRUE(listing.contains(QLatin1String(line))) << line << "\n" << listing.toStdString();
     EXPECT_TRUE(isKnownFieldName(QStringLiteral("alarm-mode")));
     EXPECT_FALSE(isKnownFieldName(QStringLiteral("alarm")));

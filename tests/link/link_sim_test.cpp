@@ -349,7 +349,7 @@ TEST_F(LinkSimTest, EveryRegisterMapBlockDecodesAsTheControllerEncodes)
              EXPECT_EQ(t.TransformerSetting[7], 50);
          }},
         {"PO reference time", 0x8505, 16, 0x8505, [](auto &t, auto &c) { EXPECT_EQ(t.RefTime[5], c.RefTime[5]); }},
-        {"PO offset time", 0x8515, 16, 0x8515, [](auto &t, auto &) { EXPECT_EQ(t.OffsetTime[5][15], -1); }},
+        {"PO offset time", 0x8515, 16, 0x8515, [](auto &t, auto &) { EXPECT_EQ(t.OffsetTime[5][15], 65535); }},
         {"PO cyclic steps", 0x8525, 16, 0x8525,
          [](auto &t, auto &c) { EXPECT_EQ(t.CyclicSteps[5], c.CyclicSteps[5]); }},
         {"PO duty steps", 0x8535, 16, 0x8535, [](auto &t, auto &c) { EXPECT_EQ(t.DutySteps[5], c.DutySteps[5]); }},

@@ -326,8 +326,8 @@ std::vector<DecodeRow> decodeRows()
              EXPECT_EQ(n.RefTime[3][0], 100);
              EXPECT_EQ(n.RefTime[3][15], 115);
          }},
-        {"PO offset time widened as a signed value", 0x8513, answer("01 04 02 FFFF"),
-         [](const NodeConfig &n, const LiveValues &) { EXPECT_EQ(n.OffsetTime[3][0], -1); }},
+        {"PO offset time read unsigned", 0x8513, answer("01 04 02 FFFF"),
+         [](const NodeConfig &n, const LiveValues &) { EXPECT_EQ(n.OffsetTime[3][0], 65535); }},
         {"PO cyclic steps", 0x8523, answer("01 04 02 0007"),
          [](const NodeConfig &n, const LiveValues &) { EXPECT_EQ(n.CyclicSteps[3][0], 7); }},
         {"PO duty steps", 0x8533, answer("01 04 02 0003"),

@@ -206,11 +206,16 @@ TEST_F(EditorSystemTest, ASensorRangeIsSentWithItsRescaledLimitsAndReadBack)
     EXPECT_EQ(ranges[0].registers[2 + 0], 14) << "the other channels keep J-type";
     const QList<CommandWrite> scales = writesOf(writes, 65, 1);
     ASSERT_EQ(scales.size(), 1);
+    // K-type's nominal span is its whole raw span: -270 C is -6448, 1372 C
+    // is 32767.
     const int scaleLow = scales[0].registers[2 + 2 * 1];
     const int scaleHigh = scales[0].registers[2 + 2 * 1 + 1];
-    EXPECT_LT(scaleLow, 0);
-    EXPECT_GT(scaleHigh, 0);
+    EXPECT_EQ(scaleLow, -6448);
+    EXPECT_EQ(scaleHigh, 32767);
     EXPECT_EQ(scales[0].registers[2 + 0], -5734) << "channel 0 as it was";
+    const QList<CommandWrite> alarms = writesOf(writes, 66, 1);
+    ASSERT_EQ(alarms.size(), 1);
+    EXPECT_EQ(alarms[0].registers.mid(2 + 2 * 1, 2), (QList<int>{-6448, 32767}));
 
     const CliRun upload = runCli(sim.portOptions() + QStringList{"upload", "-o", path("after.ini")});
     ASSERT_EQ(upload.exitCode, 0) << upload.err.toStdString();
@@ -239,8 +244,9 @@ TEST_F(EditorSystemTest, AnOutputPowerOnValueIsSentAndReadBack)
     const QList<CommandWrite> writes = commandWrites(path("trace.txt"));
     const QList<CommandWrite> powerOn = writesOf(writes, 48, 3);
     ASSERT_EQ(powerOn.size(), 1);
+    // 20 mA on a 0..24 mA full scale of raw -2500..12500.
     const int raw = powerOn[0].registers[2 + 0];
-    EXPECT_GT(raw, 0);
+    EXPECT_EQ(raw, 10000);
     const QList<CommandWrite> modes = writesOf(writes, 50, 3);
     ASSERT_EQ(modes.size(), 1);
     EXPECT_EQ(modes[0].registers[2 + 0] >> 8, 1) << "power-on mode Preset";
@@ -288,6 +294,104 @@ TEST_F(EditorSystemTest, DoChannelsAtBothWordEndsPackIntoBothHalves)
     const QList<CommandWrite> modes = writesOf(commandWrites(path("trace.txt")), 33, 5);
     ASSERT_EQ(modes.size(), 1);
     EXPECT_EQ(modes[0].registers, QList<int>{0x0101});
+}
+
+TEST_F(EditorSystemTest, AnOutputWithoutRangeChoiceSendsNoRangeCommand)
+{
+    // Slot 3 holds a Q-5420A instead of the Q-5420AU: same ranges, but its
+    // Download carries neither range codes nor break-line bits.
+    QString station = readText(exampleStation("demo_station.ini"));
+    ASSERT_TRUE(setIniKey(station, QStringLiteral("Node0_Slot3"), QStringLiteral("Module"),
+                          QStringLiteral("Q-5420A")));
+    ASSERT_TRUE(writeText(path("ao.ini"), station));
+    SimProcess sim({"--station", path("ao.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+
+    const CliRun refused = cli(sim, {"set", "3.range[0]=+0.0 To +10.0 V"});
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("range cannot be changed on this page")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(commandWrites(path("trace.txt")).isEmpty());
+
+    const CliRun set = cli(sim, {"set", "3.power-on-mode[0]=Preset", "3.power-on-value[0]=20"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const QList<CommandWrite> writes = commandWrites(path("trace.txt"));
+    QList<int> sent;
+    for (const CommandWrite &w : writes)
+        if (w.slot == 3)
+            sent << w.command;
+    EXPECT_EQ(sent, (QList<int>{1, 16, 17, 66, 67, 48, 49, 50, 1}));
+    const QList<CommandWrite> powerOn = writesOf(writes, 48, 3);
+    ASSERT_EQ(powerOn.size(), 1);
+    EXPECT_EQ(powerOn[0].registers.mid(0, 3), (QList<int>{0, 8, 10000}));
+
+    const CliRun upload = runCli(sim.portOptions() + QStringList{"upload", "-o", path("after.ini")});
+    ASSERT_EQ(upload.exitCode, 0) << upload.err.toStdString();
+    EXPECT_EQ(readIni(path("after.ini")).value("Node0_Slot3").value("PowerOnValue_0"),
+              QStringLiteral("10000"));
+}
+
+TEST_F(EditorSystemTest, PulseInputsAllOnBothEdgesFillTheWholeEdgeWord)
+{
+    SimProcess sim({"--station", exampleStation("demo_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    // Slot 6 is a Q-5610: channels 0..3 count frequency, 4..7 up; filter
+    // word 0x30, interval 100, impedance 256.
+    QStringList assignments{"set"};
+    for (int ch = 0; ch < 8; ++ch)
+        assignments << QStringLiteral("6.input-mode[%1]=Up Counter").arg(ch)
+                    << QStringLiteral("6.edge-trigger[%1]=Dual").arg(ch);
+    const CliRun set = cli(sim, assignments);
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_EQ(set.errLines().filter(QStringLiteral(" Set PI IOM 6 configuration ok!")).size(), 1);
+    const QList<CommandWrite> writes = commandWrites(path("trace.txt"));
+    const QList<CommandWrite> modes = writesOf(writes, 64, 6);
+    ASSERT_EQ(modes.size(), 1);
+    EXPECT_EQ(modes[0].registers, (QList<int>{0, 8, 83, 83, 83, 83, 83, 83, 83, 83}));
+    const QList<CommandWrite> filter = writesOf(writes, 98, 6);
+    ASSERT_EQ(filter.size(), 1);
+    EXPECT_EQ(filter[0].registers, (QList<int>{0x30, 0, int(int16_t(0xAAAA))}));
+    EXPECT_EQ(writesOf(writes, 97, 6).value(0).registers, (QList<int>{0, 100}));
+    EXPECT_EQ(writesOf(writes, 99, 6).value(0).registers, (QList<int>{0, 256}));
+
+    const CliRun upload = runCli(sim.portOptions() + QStringList{"upload", "-o", path("after.ini")});
+    ASSERT_EQ(upload.exitCode, 0) << upload.err.toStdString();
+    EXPECT_EQ(readIni(path("after.ini")).value("Node0_Slot6").value("Pi_EdgeTrig"), QStringLiteral("43690"));
+    // The page shows "Dual" again after the Upload: the same choice sends
+    // nothing.
+    QFile::remove(path("trace.txt"));
+    const CliRun again = cli(sim, {"set", "6.edge-trigger[7]=Dual", "6.edge-trigger[0]=Dual"});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(commandWrites(path("trace.txt")).isEmpty());
+}
+
+TEST_F(EditorSystemTest, PulseOutputOffsetAndCounterAbove32767SurviveDownloadAndUpload)
+{
+    SimProcess sim({"--station", exampleStation("demo_station.ini"), "--static"});
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    // Slot 7 is a 16-channel Q-5121T, every channel PWM with offset and
+    // counter 0.
+    const CliRun set = cli(sim, {"set", "7.offset[0]=40000", "7.counter[1]=40000", "7.basetime[2]=20.5"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    const QList<CommandWrite> writes = commandWrites(path("trace.txt"));
+    const QList<CommandWrite> offsets = writesOf(writes, 113, 7);
+    ASSERT_EQ(offsets.size(), 1);
+    ASSERT_EQ(offsets[0].registers.size(), 2 + 2 * 16);
+    const int sent40000 = int(int16_t(uint16_t(40000)));
+    EXPECT_EQ(offsets[0].registers.mid(0, 6), (QList<int>{0, 16, sent40000, 0, 0, sent40000}));
+    const QList<CommandWrite> timeBases = writesOf(writes, 112, 7);
+    ASSERT_EQ(timeBases.size(), 1);
+    EXPECT_EQ(timeBases[0].registers.value(2 + 2), 20) << "20.5 ms rounds to the even 20";
+
+    const CliRun upload = runCli(sim.portOptions() + QStringList{"upload", "-o", path("after.ini")});
+    ASSERT_EQ(upload.exitCode, 0) << upload.err.toStdString();
+    EXPECT_EQ(readIni(path("after.ini")).value("Node0_Slot7").value("OffsetTime_0"), QStringLiteral("40000"));
+    // After the Upload the page shows both as 40000: setting them again sends
+    // nothing.
+    QFile::remove(path("trace.txt"));
+    const CliRun again = cli(sim, {"set", "7.offset[0]=40000", "7.counter[1]=40000"});
+    ASSERT_EQ(again.exitCode, 0) << again.err.toStdString();
+    EXPECT_TRUE(commandWrites(path("trace.txt")).isEmpty());
 }
 
 } // namespace
