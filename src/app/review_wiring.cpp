@@ -106,7 +106,7 @@ void ReviewWiring::startFirmwareUpgrade()
 bool ReviewWiring::snapshotBefore(const QString &what)
 {
     SnapshotStore store;
-    const SnapshotResult saved = store.save(m_window.station().ConfigReal);
+    const SnapshotResult saved = store.save(m_window.station().ConfigReal, m_window.controllerHost());
     if (saved) {
         m_window.reportSink().report(
             timeStamped(QStringLiteral("Snapshot saved: ") + QDir::toNativeSeparators(saved.path)), true);

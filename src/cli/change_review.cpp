@@ -26,10 +26,10 @@ std::unique_ptr<Station> loadSettingsStation(const QString &path)
     return station;
 }
 
-bool saveCliSnapshot(const NodeConfig &real, QTextStream &err)
+bool saveCliSnapshot(const NodeConfig &real, const QString &host, QTextStream &err)
 {
     SnapshotStore store;
-    const SnapshotResult saved = store.save(real);
+    const SnapshotResult saved = store.save(real, host);
     if (!saved) {
         err << "ondrix40-cli: the snapshot could not be saved, so nothing was sent: " << saved.errorText
             << " (--no-snapshot downloads without one)\n";

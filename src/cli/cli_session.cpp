@@ -186,7 +186,7 @@ void CliSession::snapshotAndDownload(const UploadResult &result)
         finish(kExitTransfer);
         return;
     }
-    if (!saveCliSnapshot(m_station.ConfigReal, m_err)) {
+    if (!saveCliSnapshot(m_station.ConfigReal, m_options.host, m_err)) {
         finish(kExitTransfer);
         return;
     }
@@ -326,7 +326,7 @@ void CliSession::setAndDownload(const UploadResult &result)
         return;
     }
     if (!m_options.noSnapshot && anySlotPending(m_station.ConfigSetting) &&
-        !saveCliSnapshot(m_station.ConfigReal, m_err)) {
+        !saveCliSnapshot(m_station.ConfigReal, m_options.host, m_err)) {
         finish(kExitTransfer);
         return;
     }

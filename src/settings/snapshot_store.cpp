@@ -63,7 +63,7 @@ QString SnapshotStore::defaultFolder()
 
 SnapshotStore::SnapshotStore(QString folder) : m_folder(std::move(folder)) {}
 
-SnapshotResult SnapshotStore::save(const NodeConfig &config, const QDateTime &when)
+SnapshotResult SnapshotStore::save(const NodeConfig &config, const QString &address, const QDateTime &when)
 {
     if (m_folder.isEmpty())
         return {false, {}, QStringLiteral("There is no folder for snapshots.")};
@@ -72,8 +72,9 @@ SnapshotResult SnapshotStore::save(const NodeConfig &config, const QDateTime &wh
         return {false, {},
                 QStringLiteral("Cannot create the snapshot folder %1.").arg(QDir::toNativeSeparators(m_folder))};
     }
+    const QString host = config.IPAddress.trimmed().isEmpty() ? address : config.IPAddress;
     const QString stem = QStringLiteral("%1_%2_%3")
-                             .arg(namePart(config.Controller), namePart(config.IPAddress), when.toUTC().toString(kTimeFormat));
+                             .arg(namePart(config.Controller), namePart(host), when.toUTC().toString(kTimeFormat));
     QString path = dir.filePath(stem + QStringLiteral(".ini"));
     for (int counter = 2; QFileInfo::exists(path); ++counter) {
         if (counter > 1000)

@@ -37,9 +37,11 @@ public:
 
     const QString &folder() const { return m_folder; }
 
-    // Saves the record (a station as uploaded) with the given time in its
-    // name. Creates the folder when it is missing.
-    SnapshotResult save(const NodeConfig &config, const QDateTime &when = QDateTime::currentDateTime());
+    // Saves the record (a station as uploaded from `address`) with the given
+    // time in its name. The record's own IPAddress names it when it has one.
+    // Creates the folder when it is missing.
+    SnapshotResult save(const NodeConfig &config, const QString &address,
+                        const QDateTime &when = QDateTime::currentDateTime());
 
     // The snapshot files of the folder, newest first.
     QStringList snapshots() const;

@@ -108,10 +108,23 @@ TEST_F(ReviewWiringTest, TheMenuItemEndsTheOnlineMenuAndFollowsTheConnection)
     EXPECT_EQ(reviewAction()->text(), QStringLiteral("Review changes..."));
     EXPECT_FALSE(reviewAction()->isEnabled());
 
-    ASSERT_EQ(runReview({}), UnattendedRun::kExitPictureTaken);
-    EXPECT_FALSE(reviewAction()->isEnabled()) << "the unattended run disconnects at its end";
+    ASSERT_NO_FATAL_FAILURE(connectUploadAndEdit());
+    EXPECT_TRUE(reviewAction()->isEnabled());
+    window.toolbarAction(MainWindow::TbDisconnect)->trigger();
+    EXPECT_FALSE(reviewAction()->isEnabled());
+}
+
+TEST_F(ReviewWiringTest, TheUnattendedRunStoresItsValuesAndShowsTheDialog)
+{
+    ASSERT_EQ(runReview({QStringLiteral("0.high-alarm[2]=21.5"), QStringLiteral("0.alarm-mode[2]=Enable")}),
+              UnattendedRun::kExitPictureTaken);
     ASSERT_NE(review.dialog(), nullptr);
     EXPECT_TRUE(review.dialog()->isVisible());
+    auto *tree = review.dialog()->findChild<QTreeWidget *>(QStringLiteral("tvwChanges"));
+    ASSERT_EQ(tree->topLevelItemCount(), 1);
+    EXPECT_EQ(tree->topLevelItem(0)->childCount(), 2);
+    EXPECT_TRUE(prompter.records.isEmpty()) << "the stored values asked the window's prompter";
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("review.png"))));
 }
 
 TEST_F(ReviewWiringTest, TheWindowsDownloadSavesTheUploadedStationFirst)

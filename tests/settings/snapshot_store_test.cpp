@@ -35,7 +35,7 @@ TEST_F(SnapshotStoreTest, SavesTheRecordAsASettingsFileNamedByControllerAddressA
     config.Controller = QStringLiteral("Ondrix40-A");
     config.IPAddress = QStringLiteral("127.0.0.1");
     SnapshotStore store(folder());
-    const SnapshotResult saved = store.save(config, kNoon);
+    const SnapshotResult saved = store.save(config, QString(), kNoon);
     ASSERT_TRUE(saved) << saved.errorText.toStdString();
     EXPECT_EQ(QFileInfo(saved.path).absolutePath(), QFileInfo(folder()).absoluteFilePath());
     EXPECT_EQ(QFileInfo(saved.path).fileName(), QStringLiteral("Ondrix40-A_127.0.0.1_20260312-101502-123.ini"));
@@ -64,11 +64,17 @@ TEST_F(SnapshotStoreTest, NamePartsThatAreNoPlainFileNamesAreReplaced)
         SCOPED_TRACE(c.controller);
         config.Controller = QString::fromLatin1(c.controller);
         config.IPAddress = QString::fromLatin1(c.address);
-        const SnapshotResult saved = store.save(config, kNoon);
+        const SnapshotResult saved = store.save(config, QString(), kNoon);
         ASSERT_TRUE(saved) << saved.errorText.toStdString();
         EXPECT_TRUE(QFileInfo(saved.path).fileName().startsWith(QLatin1String(c.name))) << saved.path.toStdString();
         EXPECT_EQ(QFileInfo(saved.path).absolutePath(), QFileInfo(folder()).absoluteFilePath());
     }
+    // The address the station was read from names it when the record has none.
+    config.Controller = QStringLiteral("Bench");
+    config.IPAddress.clear();
+    const SnapshotResult fromHost = store.save(config, QStringLiteral("127.0.0.1"), kNoon);
+    ASSERT_TRUE(fromHost);
+    EXPECT_EQ(QFileInfo(fromHost.path).fileName(), QStringLiteral("Bench_127.0.0.1_20260312-101502-123.ini"));
 }
 
 TEST_F(SnapshotStoreTest, KeepsTheNewestHundredAndLeavesOtherFilesAlone)
@@ -81,12 +87,12 @@ TEST_F(SnapshotStoreTest, KeepsTheNewestHundredAndLeavesOtherFilesAlone)
     SnapshotStore store(folder());
     QStringList written;
     for (int i = 0; i < SnapshotStore::kKept + 3; ++i) {
-        const SnapshotResult saved = store.save(config, kNoon.addSecs(i));
+        const SnapshotResult saved = store.save(config, QString(), kNoon.addSecs(i));
         ASSERT_TRUE(saved) << saved.errorText.toStdString();
         written.prepend(saved.path);
     }
     // Two saves within one millisecond keep both.
-    const SnapshotResult twin = store.save(config, kNoon.addSecs(SnapshotStore::kKept + 2));
+    const SnapshotResult twin = store.save(config, QString(), kNoon.addSecs(SnapshotStore::kKept + 2));
     ASSERT_TRUE(twin);
     EXPECT_NE(twin.path, written.front());
     written.prepend(twin.path);
@@ -101,7 +107,7 @@ TEST_F(SnapshotStoreTest, AFolderThatCannotBeMadeOrAFullDiskSaysWhyAndLeavesNoFi
 {
     NodeConfig config;
     ASSERT_TRUE(putFileBytes(dir.filePath(QStringLiteral("blocked")), "a file, not a folder"));
-    const SnapshotResult blocked = SnapshotStore(dir.filePath(QStringLiteral("blocked/snapshots"))).save(config);
+    const SnapshotResult blocked = SnapshotStore(dir.filePath(QStringLiteral("blocked/snapshots"))).save(config, QString());
     EXPECT_FALSE(blocked);
     EXPECT_TRUE(blocked.path.isEmpty());
     EXPECT_TRUE(blocked.errorText.contains(QLatin1String("blocked"))) << blocked.errorText.toStdString();
@@ -110,7 +116,7 @@ TEST_F(SnapshotStoreTest, AFolderThatCannotBeMadeOrAFullDiskSaysWhyAndLeavesNoFi
     ASSERT_TRUE(QDir().mkpath(folder()));
     FileSizeLimit full(0);
     ASSERT_TRUE(full.active());
-    const SnapshotResult saved = store.save(config);
+    const SnapshotResult saved = store.save(config, QString());
     EXPECT_FALSE(saved);
     EXPECT_FALSE(saved.errorText.isEmpty());
     EXPECT_TRUE(folderEntries(folder()).isEmpty()) << folderEntries(folder()).join(' ').toStdString();
