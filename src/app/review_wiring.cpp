@@ -58,9 +58,8 @@ ReviewWiring::ReviewWiring(MainWindow &window, ShellSession &session, PageModels
         online->addAction(review);
     connect(review, &QAction::triggered, this, &ReviewWiring::showDialog);
     connect(&session, &ShellSession::connectFinished, review, &QAction::setEnabled);
-    connect(&session.connection(), &ControllerConnection::disconnected, review, [review] {
-        review->setEnabled(false);
-    });
+    connect(&session.connection(), &ControllerConnection::disconnected, review,
+            [review] { review->setEnabled(false); });
 
     // The window's Download and the upgrade program's start come here first.
     disconnect(&window, &MainWindow::downloadRequested, &session, &ShellSession::download);
@@ -98,7 +97,8 @@ void ReviewWiring::download()
 
 void ReviewWiring::startFirmwareUpgrade()
 {
-    if (hasConfiguration(m_window.station().ConfigReal) && !snapshotBefore(QStringLiteral("start the upgrade")))
+    if (hasConfiguration(m_window.station().ConfigReal) &&
+        !snapshotBefore(QStringLiteral("start the upgrade")))
         return;
     m_window.startFirmwareUpgradeTool();
 }
@@ -114,7 +114,8 @@ bool ReviewWiring::snapshotBefore(const QString &what)
     }
     const PromptAnswer answer = m_window.prompter().message(
         QStringLiteral("Snapshot"),
-        QStringLiteral("The configuration could not be saved as a snapshot:\r\n%1\r\n\r\n%2 without a snapshot?")
+        QStringLiteral(
+            "The configuration could not be saved as a snapshot:\r\n%1\r\n\r\n%2 without a snapshot?")
             .arg(saved.errorText, what),
         PromptIcon::Exclamation, PromptButtons::YesNoDefaultNo);
     return answer == PromptAnswer::Yes;

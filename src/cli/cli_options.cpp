@@ -173,7 +173,8 @@ CliParseResult parseCliArguments(const QStringList &args)
         if (assignments.isEmpty())
             return failure(QStringLiteral("set needs at least one SLOT.FIELD[CH]=VALUE"));
         if (o.dryRun && !o.file.isEmpty())
-            return failure(QStringLiteral("set --dry-run sends nothing, so there is nothing to save with -o"));
+            return failure(
+                QStringLiteral("set --dry-run sends nothing, so there is nothing to save with -o"));
         for (const QString &text : assignments)
             if (const AssignmentParse parsed = parseFieldAssignment(text); !parsed.assignment)
                 return failure(QStringLiteral("set: ") + parsed.error);

@@ -11,7 +11,20 @@
 namespace ondrix
 {
 
-enum class CliCommand { Help, Info, Upload, Download, Poll, WriteDo, WriteAo, ExportSummary, Hart, Set, Fields, Diff };
+enum class CliCommand {
+    Help,
+    Info,
+    Upload,
+    Download,
+    Poll,
+    WriteDo,
+    WriteAo,
+    ExportSummary,
+    Hart,
+    Set,
+    Fields,
+    Diff
+};
 
 // Exit codes of ondrix40-cli.
 enum CliExit : int {

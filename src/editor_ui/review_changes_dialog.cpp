@@ -47,8 +47,7 @@ ReviewChangesDialog::ReviewChangesDialog(Station &station, QWidget *parent)
     m_tree->setRootIsDecorated(true);
     m_tree->setAlternatingRowColors(true);
     m_tree->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_tree->header()->setStretchLastSection(false);
-    m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tree->header()->setStretchLastSection(true);
     connect(m_tree, &QTreeWidget::itemSelectionChanged, this, &ReviewChangesDialog::updateButtons);
 
     m_download = new QPushButton(QStringLiteral("Download"), this);
@@ -109,6 +108,11 @@ void ReviewChangesDialog::refresh()
             item->setData(0, kSlotRole, slot);
         }
         group->setExpanded(true);
+    }
+    // Room between the columns, so that a value does not run into the next.
+    for (int column = 0; column + 1 < m_tree->columnCount(); ++column) {
+        m_tree->resizeColumnToContents(column);
+        m_tree->setColumnWidth(column, m_tree->columnWidth(column) + 24);
     }
     if (bySlot.empty())
         m_summary->setText(QStringLiteral("No slot is marked for Download."));

@@ -69,12 +69,15 @@ SnapshotResult SnapshotStore::save(const NodeConfig &config, const QString &addr
         return {false, {}, QStringLiteral("There is no folder for snapshots.")};
     QDir dir(m_folder);
     if (!dir.exists() && !dir.mkpath(QStringLiteral("."))) {
-        return {false, {},
-                QStringLiteral("Cannot create the snapshot folder %1.").arg(QDir::toNativeSeparators(m_folder))};
+        return {
+            false,
+            {},
+            QStringLiteral("Cannot create the snapshot folder %1.").arg(QDir::toNativeSeparators(m_folder))};
     }
     const QString host = config.IPAddress.trimmed().isEmpty() ? address : config.IPAddress;
-    const QString stem = QStringLiteral("%1_%2_%3")
-                             .arg(namePart(config.Controller), namePart(host), when.toUTC().toString(kTimeFormat));
+    const QString stem =
+        QStringLiteral("%1_%2_%3")
+            .arg(namePart(config.Controller), namePart(host), when.toUTC().toString(kTimeFormat));
     QString path = dir.filePath(stem + QStringLiteral(".ini"));
     for (int counter = 2; QFileInfo::exists(path); ++counter) {
         if (counter > 1000)

@@ -85,7 +85,10 @@ protected:
     }
     QAction *reviewAction() const { return window.findChild<QAction *>(QStringLiteral("mnuReviewChanges")); }
     QString snapshotFolder() const { return dir.filePath(QStringLiteral("home/Ondrix-40/snapshots")); }
-    QStringList snapshotRows() const { return window.eventLogRows().filter(QStringLiteral("Snapshot saved: ")); }
+    QStringList snapshotRows() const
+    {
+        return window.eventLogRows().filter(QStringLiteral("Snapshot saved: "));
+    }
 
     QTemporaryDir dir;
     QByteArray m_oldDataHome;

@@ -102,7 +102,9 @@ TEST_F(ReviewChangesDialogTest, ListsThePendingChangesBySlot)
     ReviewChangesDialog dialog(station);
     const QMap<int, QStringList> expected = {
         {0, {QStringLiteral("Ch3|High Alarm|22.0 mA|21.5 mA|66")}},
-        {2, {QStringLiteral("Ch0|Low Alarm|2.0 mA|3.0 mA|66"), QStringLiteral("Ch1|Low Alarm|2.0 mA|3.5 mA|66")}},
+        {2,
+         {QStringLiteral("Ch0|Low Alarm|2.0 mA|3.0 mA|66"),
+          QStringLiteral("Ch1|Low Alarm|2.0 mA|3.5 mA|66")}},
     };
     EXPECT_EQ(shownRows(dialog), expected);
     EXPECT_EQ(dialog.selectedSlot(), -1);

@@ -38,7 +38,8 @@ TEST_F(SnapshotStoreTest, SavesTheRecordAsASettingsFileNamedByControllerAddressA
     const SnapshotResult saved = store.save(config, QString(), kNoon);
     ASSERT_TRUE(saved) << saved.errorText.toStdString();
     EXPECT_EQ(QFileInfo(saved.path).absolutePath(), QFileInfo(folder()).absoluteFilePath());
-    EXPECT_EQ(QFileInfo(saved.path).fileName(), QStringLiteral("Ondrix40-A_127.0.0.1_20260312-101502-123.ini"));
+    EXPECT_EQ(QFileInfo(saved.path).fileName(),
+              QStringLiteral("Ondrix40-A_127.0.0.1_20260312-101502-123.ini"));
     // Byte for byte what "Save setting as ..." writes of the same record.
     Station station;
     station.ConfigReal = config;
@@ -66,7 +67,8 @@ TEST_F(SnapshotStoreTest, NamePartsThatAreNoPlainFileNamesAreReplaced)
         config.IPAddress = QString::fromLatin1(c.address);
         const SnapshotResult saved = store.save(config, QString(), kNoon);
         ASSERT_TRUE(saved) << saved.errorText.toStdString();
-        EXPECT_TRUE(QFileInfo(saved.path).fileName().startsWith(QLatin1String(c.name))) << saved.path.toStdString();
+        EXPECT_TRUE(QFileInfo(saved.path).fileName().startsWith(QLatin1String(c.name)))
+            << saved.path.toStdString();
         EXPECT_EQ(QFileInfo(saved.path).absolutePath(), QFileInfo(folder()).absoluteFilePath());
     }
     // The address the station was read from names it when the record has none.
@@ -107,7 +109,8 @@ TEST_F(SnapshotStoreTest, AFolderThatCannotBeMadeOrAFullDiskSaysWhyAndLeavesNoFi
 {
     NodeConfig config;
     ASSERT_TRUE(putFileBytes(dir.filePath(QStringLiteral("blocked")), "a file, not a folder"));
-    const SnapshotResult blocked = SnapshotStore(dir.filePath(QStringLiteral("blocked/snapshots"))).save(config, QString());
+    const SnapshotResult blocked =
+        SnapshotStore(dir.filePath(QStringLiteral("blocked/snapshots"))).save(config, QString());
     EXPECT_FALSE(blocked);
     EXPECT_TRUE(blocked.path.isEmpty());
     EXPECT_TRUE(blocked.errorText.contains(QLatin1String("blocked"))) << blocked.errorText.toStdString();

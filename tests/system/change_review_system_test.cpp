@@ -108,8 +108,8 @@ TEST_F(ChangeReviewSystemTest, ASnapshotThatCannotBeSavedStopsTheDownloadBeforeA
 {
     ASSERT_EQ(cli({"upload", "-o", path("before.ini")}).exitCode, 0);
     QString text = QString::fromUtf8(fileBytes(path("before.ini")));
-    ASSERT_TRUE(setIniKey(text, QStringLiteral("Node0_Slot0"), QStringLiteral("LowAlarmVal_0"),
-                          QStringLiteral("0")));
+    ASSERT_TRUE(
+        setIniKey(text, QStringLiteral("Node0_Slot0"), QStringLiteral("LowAlarmVal_0"), QStringLiteral("0")));
     ASSERT_TRUE(putFileBytes(path("edited.ini"), text.toUtf8()));
 
     ASSERT_TRUE(QDir().mkpath(snapshotFolder()));
@@ -121,8 +121,8 @@ TEST_F(ChangeReviewSystemTest, ASnapshotThatCannotBeSavedStopsTheDownloadBeforeA
             test::FileSizeLimit::applyInChild(0);
     };
 
-    for (const QStringList &command : {QStringList{"download", path("edited.ini")},
-                                       QStringList{"set", "0.low-alarm[0]=4.0"}}) {
+    for (const QStringList &command :
+         {QStringList{"download", path("edited.ini")}, QStringList{"set", "0.low-alarm[0]=4.0"}}) {
         SCOPED_TRACE(command.join(QLatin1Char(' ')).toStdString());
         const CliRun run = cli(command, fullDisk);
         EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
