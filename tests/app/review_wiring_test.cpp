@@ -188,3 +188,42 @@ TEST_F(ReviewWiringTest, WithoutASnapshotTheDownloadWaitsForTheEngineersYes)
 }
 
 } // namespace
+
+namespace
+{
+
+// The upgrade program is looked for in the program folder, which in these
+// tests holds only pictures: its start ends with "Cannot find ...".
+TEST_F(ReviewWiringTest, TheUpgradeProgramStartsAfterTheSnapshotOrTheEngineersYes)
+{
+    QAction *upgrade = window.action(QStringLiteral("mnuIOFWUpgrade"));
+    ASSERT_NE(upgrade, nullptr);
+    // Nothing uploaded: nothing to keep.
+    upgrade->trigger();
+    ASSERT_EQ(prompter.records.size(), 1);
+    EXPECT_TRUE(prompter.records[0].text.startsWith(QLatin1String("Cannot find")));
+    EXPECT_TRUE(snapshotRows().isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(connectUploadAndEdit());
+    upgrade->trigger();
+    ASSERT_EQ(snapshotRows().size(), 1);
+    ASSERT_EQ(prompter.records.size(), 1);
+    EXPECT_TRUE(prompter.records[0].text.startsWith(QLatin1String("Cannot find")));
+
+    QDir(snapshotFolder()).removeRecursively();
+    QFile blocker(dir.filePath(QStringLiteral("home/Ondrix-40")));
+    ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("home/Ondrix-40"))).removeRecursively());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    prompter.records.clear();
+    prompter.answers = {PromptAnswer::No};
+    upgrade->trigger();
+    ASSERT_EQ(prompter.records.size(), 1) << "the program was started";
+    EXPECT_TRUE(prompter.records[0].text.contains(QLatin1String("start the upgrade without a snapshot?")));
+    prompter.answers = {PromptAnswer::Yes};
+    upgrade->trigger();
+    ASSERT_EQ(prompter.records.size(), 3);
+    EXPECT_TRUE(prompter.records[2].text.startsWith(QLatin1String("Cannot find")));
+}
+
+} // namespace
