@@ -58,8 +58,12 @@ ReviewWiring::ReviewWiring(MainWindow &window, ShellSession &session, PageModels
         online->addAction(review);
     connect(review, &QAction::triggered, this, &ReviewWiring::showDialog);
     connect(&session, &ShellSession::connectFinished, review, &QAction::setEnabled);
-    connect(&session.connection(), &ControllerConnection::disconnected, review,
-            [review] { review->setEnabled(false); });
+    // A Disconnect resets the station: the list would show what is gone.
+    connect(&session.connection(), &ControllerConnection::disconnected, this, [this, review] {
+        review->setEnabled(false);
+        if (m_dialog)
+            m_dialog->reject();
+    });
 
     // The window's Download and the upgrade program's start come here first.
     disconnect(&window, &MainWindow::downloadRequested, &session, &ShellSession::download);

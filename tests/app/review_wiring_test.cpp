@@ -113,8 +113,12 @@ TEST_F(ReviewWiringTest, TheMenuItemEndsTheOnlineMenuAndFollowsTheConnection)
 
     ASSERT_NO_FATAL_FAILURE(connectUploadAndEdit());
     EXPECT_TRUE(reviewAction()->isEnabled());
+    reviewAction()->trigger();
+    ASSERT_NE(review.dialog(), nullptr);
+    EXPECT_TRUE(review.dialog()->isVisible());
     window.toolbarAction(MainWindow::TbDisconnect)->trigger();
     EXPECT_FALSE(reviewAction()->isEnabled());
+    EXPECT_FALSE(review.dialog()->isVisible()) << "the dialog outlived the station it lists";
 }
 
 TEST_F(ReviewWiringTest, TheUnattendedRunStoresItsValuesAndShowsTheDialog)
