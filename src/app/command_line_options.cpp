@@ -68,6 +68,10 @@ QString commandLineUsage()
         "                       the picture then shows the Scope window\n"
         "  --trend-ticks N      sampling ticks to wait after adding them (default 5)\n"
         "  --trend-csv FILE     export the trend to FILE before the picture\n"
+        "  --review             open \"Review changes...\" after the upload (implies --upload);\n"
+        "                       the picture shows it\n"
+        "  --review-set A       before the review, store SLOT.FIELD[CH]=VALUE through the pages\n"
+        "                       as ondrix40-cli set does (repeatable; implies --review)\n"
         "  --help               this text\n");
 }
 
@@ -98,6 +102,14 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             o.connect = o.upload = o.monitor = true;
         } else if (arg == QLatin1String("--hart")) {
             o.connect = o.upload = o.hart = true;
+        } else if (arg == QLatin1String("--review")) {
+            o.connect = o.upload = o.review = true;
+        } else if (arg == QLatin1String("--review-set")) {
+            const auto v = value();
+            if (!v || v->isEmpty())
+                return fail(QStringLiteral("--review-set needs SLOT.FIELD[CH]=VALUE"));
+            o.reviewSet << *v;
+            o.connect = o.upload = o.review = true;
         } else if (arg == QLatin1String("--host")) {
             const auto v = value();
             if (!v || v->trimmed().isEmpty())

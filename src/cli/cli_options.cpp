@@ -99,9 +99,16 @@ CliParseResult parseCliArguments(const QStringList &args)
         o.command = CliCommand::Upload;
         o.file = rest[1];
     } else if (command == QLatin1String("download")) {
-        if (rest.size() != 1 || rest[0].isEmpty())
+        QStringList files = rest;
+        o.noSnapshot = files.removeAll(QStringLiteral("--no-snapshot")) > 0;
+        if (files.size() != 1 || files[0].isEmpty())
             return failure(QStringLiteral("download needs one FILE"));
         o.command = CliCommand::Download;
+        o.file = files[0];
+    } else if (command == QLatin1String("diff")) {
+        if (rest.size() != 1 || rest[0].isEmpty())
+            return failure(QStringLiteral("diff needs one FILE"));
+        o.command = CliCommand::Diff;
         o.file = rest[0];
     } else if (command == QLatin1String("poll")) {
         o.command = CliCommand::Poll;
@@ -155,6 +162,8 @@ CliParseResult parseCliArguments(const QStringList &args)
         o.command = CliCommand::Hart;
     } else if (command == QLatin1String("set")) {
         QStringList assignments = rest;
+        o.dryRun = assignments.removeAll(QStringLiteral("--dry-run")) > 0;
+        o.noSnapshot = assignments.removeAll(QStringLiteral("--no-snapshot")) > 0;
         if (assignments.size() >= 2 && assignments[0] == QLatin1String("-o")) {
             if (assignments[1].isEmpty())
                 return failure(QStringLiteral("set -o needs a FILE"));
@@ -163,6 +172,9 @@ CliParseResult parseCliArguments(const QStringList &args)
         }
         if (assignments.isEmpty())
             return failure(QStringLiteral("set needs at least one SLOT.FIELD[CH]=VALUE"));
+        if (o.dryRun && !o.file.isEmpty())
+            return failure(
+                QStringLiteral("set --dry-run sends nothing, so there is nothing to save with -o"));
         for (const QString &text : assignments)
             if (const AssignmentParse parsed = parseFieldAssignment(text); !parsed.assignment)
                 return failure(QStringLiteral("set: ") + parsed.error);
@@ -186,7 +198,10 @@ QString cliUsageText()
         "Commands:\n"
         "  info                          print the controller name, net ID and firmware version\n"
         "  upload -o FILE                upload the station and save it as a settings file\n"
-        "  download FILE                 load a settings file (every slot pending) and download it\n"
+        "  download [--no-snapshot] FILE\n"
+        "                                load a settings file (every slot pending) and download it\n"
+        "  diff FILE                     upload and list every value in which the controller differs\n"
+        "                                from the settings file (tab-separated, a header line)\n"
         "  poll [--cycles N]             upload, run N monitor cycles (default 1), print the tables\n"
         "  write-do ADDRESS on|off       switch one digital output coil (address 32*slot+channel)\n"
         "  write-ao ADDRESS VALUE RANGECODE\n"
@@ -196,10 +211,11 @@ QString cliUsageText()
         "  hart SLOT CHANNEL 'HEX BYTES' [--parity]\n"
         "                                pass a HART frame to a channel (slot and channel 0 to 7),\n"
         "                                read the slot's reply; prints the send log and the reply\n"
-        "  set [-o FILE] SLOT.FIELD[CH]=VALUE ...\n"
+        "  set [-o FILE] [--dry-run] [--no-snapshot] SLOT.FIELD[CH]=VALUE ...\n"
         "                                upload, change page fields as a user would (same\n"
         "                                checks and messages), download the changed slots;\n"
-        "                                -o saves the station after a final upload\n"
+        "                                -o saves the station after a final upload;\n"
+        "                                --dry-run prints the changes and sends nothing\n"
         "  fields                        list the page fields that set knows\n"
         "\n"
         "Options:\n"
@@ -209,9 +225,16 @@ QString cliUsageText()
         "  --trace FILE                  append every frame sent and received to FILE\n"
         "  --help                        show this text\n"
         "\n"
-        "Status and event-log texts go to stderr. Exit codes: 0 success, 1 usage error\n"
-        "or a value a page refuses, 2 connection failure, 3 a transfer step failed or an\n"
-        "output write was refused or not answered, or no HART reply came within 500 ms.\n");
+        "Before a download or set writes a slot, the station as uploaded is saved as a\n"
+        "snapshot in <XDG data home>/Ondrix-40/snapshots (the path goes to stderr);\n"
+        "--no-snapshot skips it. A snapshot that cannot be saved stops the run (exit 3)\n"
+        "before anything is sent.\n"
+        "\n"
+        "Status and event-log texts go to stderr. Exit codes: 0 success (diff: no\n"
+        "difference), 1 usage error or a value a page refuses, 2 connection failure,\n"
+        "3 a transfer step failed, a snapshot could not be saved, or an output write\n"
+        "was refused or not answered, or no HART reply came within 500 ms, 4 diff found\n"
+        "a difference.\n");
 }
 
 } // namespace ondrix
