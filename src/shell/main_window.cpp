@@ -1,13 +1,14 @@
 #include "shell/main_window.h"
 
 #include "model/catalog.h"
-#include "model/nmt_state.h"
+#include "model/station_events.h"
 #include "monitor/mapping_table_view.h"
 #include "shell/about_box.h"
 #include "shell/address_entry_rules.h"
 #include "shell/controller_address.h"
 #include "shell/event_log_file.h"
 #include "shell/program_pictures.h"
+#include "shell/upgrade_program.h"
 #include "shell/window_report_sink.h"
 
 #include <QAction>
@@ -15,15 +16,12 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -53,8 +51,6 @@ constexpr int kPictureTop = 112;
 constexpr int kCurrentModuleOffset = 17;
 constexpr int kSlotLabelOffset = 12;
 
-const char *const kUpgradeProgram = "Ondrix-40_IO_FW_upgrade_tool";
-
 // The entry boxes filter typed characters only: keys that move the focus or
 // the cursor, or carry no character at all, are not typing.
 bool addressKeyPasses(const QKeyEvent &key)
@@ -73,43 +69,10 @@ bool addressKeyPasses(const QKeyEvent &key)
     return entryKeyAccepted(key.key());
 }
 
-struct ConfigPage {
-    const char *name;
-    const char *caption;
-};
-constexpr ConfigPage kConfigPages[] = {
-    {"fmeCAIConf", "Configuration (AI)"},           {"fmeCAISConf", "Configuration (TC/RTD)"},
-    {"fmeCAOConf", "Configuration (AO)"},           {"fmeDigitalOut", "Configuration  (DO)"},
-    {"fmePIIOMConf", "Configuration (PI)"},         {"fmePOIOMConf", "Configuration (PO)"},
-    {"fmeIOMPoolConf", "Common IOM Configuration"},
-};
-
-QString classPageName(const QString &model)
-{
-    if (isThermoRtdModel(model))
-        return QStringLiteral("fmeCAISConf");
-    switch (moduleGroup(model)) {
-    case ModuleGroup::AI:
-        return QStringLiteral("fmeCAIConf");
-    case ModuleGroup::AO:
-        return QStringLiteral("fmeCAOConf");
-    case ModuleGroup::DO:
-        return QStringLiteral("fmeDigitalOut");
-    case ModuleGroup::PI:
-        return QStringLiteral("fmePIIOMConf");
-    case ModuleGroup::PO:
-        return QStringLiteral("fmePOIOMConf");
-    case ModuleGroup::DI:
-    case ModuleGroup::None:
-        break;
-    }
-    return QStringLiteral("fmeNoModule");
-}
-
 } // namespace
 
-MainWindow::MainWindow(Station &station, Prompter &prompter, QWidget *parent)
-    : QMainWindow(parent), m_station(station), m_prompter(prompter),
+MainWindow::MainWindow(Station &station, StationEvents &events, Prompter &prompter, QWidget *parent)
+    : QMainWindow(parent), m_station(station), m_events(events), m_prompter(prompter),
       m_programFolder(QCoreApplication::applicationDirPath())
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -145,6 +108,7 @@ MainWindow::MainWindow(Station &station, Prompter &prompter, QWidget *parent)
     setCentralWidget(panel);
 
     m_sink = std::make_unique<WindowReportSink>(m_status, m_eventLog);
+    connect(&m_events, &StationEvents::stationReplaced, this, &MainWindow::showReplacedStation);
 
     // Loading the window: the node selector on "0", the plain caption, the
     // empty page on top, all commands in their start states.
@@ -419,11 +383,6 @@ QWidget *MainWindow::buildPageStack()
 
     m_pages->addWidget(buildEventLogPage());
 
-    for (const ConfigPage &config : kConfigPages) {
-        auto *frame = new QGroupBox(QString::fromLatin1(config.caption), m_pages);
-        frame->setObjectName(QString::fromLatin1(config.name));
-        m_pages->addWidget(frame);
-    }
     auto *empty = new QFrame(m_pages);
     empty->setObjectName(QStringLiteral("fmeNoModule"));
     m_pages->addWidget(empty);
@@ -479,10 +438,9 @@ void MainWindow::setControllerHost(const QString &host)
     m_ip->setText(host);
 }
 
-void MainWindow::setPorts(uint16_t modbusPort, uint16_t commandPort)
+void MainWindow::selectNode(int node)
 {
-    m_modbusPort = modbusPort;
-    m_commandPort = commandPort;
+    m_node->setCurrentIndex(node);
 }
 
 void MainWindow::applyCommandStates()
@@ -626,13 +584,7 @@ void MainWindow::clearEventLog()
 
 void MainWindow::saveEventLog()
 {
-    const std::optional<QString> path = m_prompter.saveFile(
-        QStringLiteral("Save Event Log"), QStringLiteral("*.txt|*.txt"), QStringLiteral("EventLog.txt"));
-    if (!path || QFileInfo(*path).fileName().isEmpty())
-        return;
-    if (const std::optional<QString> error = writeEventLogFile(*path, eventLogRows()))
-        m_prompter.message(QStringLiteral("Error"), QStringLiteral("Save file error: ") + *error,
-                           PromptIcon::Critical);
+    saveEventLogAs(m_prompter, eventLogRows());
 }
 
 // --- Controller picture ----------------------------------------------------
@@ -681,6 +633,19 @@ void MainWindow::RefreshControllerPicture(int16_t node)
     m_currentModule->hide();
     setControllerFrameCaption(real.Controller);
     showPage(QStringLiteral("fmeNoModule"));
+}
+
+void MainWindow::showReplacedStation()
+{
+    RefreshControllerPicture(0);
+    const NodeConfig &real = m_station.ConfigReal;
+    for (int slot = 0; slot < kUsedSlots; ++slot) {
+        if (real.ModuleExist[size_t(slot)] != kFalse) {
+            selectSlot(slot);
+            break;
+        }
+    }
+    setSlotClassLabels();
 }
 
 void MainWindow::clearControllerPicture()
@@ -771,19 +736,7 @@ void MainWindow::slotClicked(int slot)
         m_currentModule->hide();
     else
         showCurrentModuleLabel(button, button->toolTip(), kSlotLabelOffset);
-    if (m_slotPageHandler) {
-        m_slotPageHandler(slot);
-        return;
-    }
-    // Without the editor the page of the slot's class is shown empty, under
-    // the same rule the editor follows: only a module the controller reports
-    // running has a page.
-    const int16_t nmt = m_station.ConfigReal.NMTState[size_t(slot)];
-    if (button->toolTip().isEmpty() || !isModuleRunning(nmt)) {
-        showPage(QStringLiteral("fmeNoModule"));
-        return;
-    }
-    showPage(classPageName(button->toolTip()));
+    emit m_events.slotSelected(slot);
 }
 
 void MainWindow::mcuClicked(int index)
@@ -796,10 +749,7 @@ void MainWindow::mcuClicked(int index)
         return;
     }
     showCurrentModuleLabel(button, m_station.ConfigReal.MCU[size_t(index)], kCurrentModuleOffset);
-    if (m_mcuPageHandler)
-        m_mcuPageHandler(index);
-    else
-        showPage(QStringLiteral("fmeIOMPoolConf"));
+    emit commonPageRequested(index);
 }
 
 void MainWindow::powerClicked(int index)
@@ -886,24 +836,7 @@ void MainWindow::showAbout()
 
 void MainWindow::startFirmwareUpgradeTool()
 {
-    const QString program = QDir(m_programFolder).filePath(QString::fromLatin1(kUpgradeProgram));
-    const QFileInfo info(program);
-    if (!info.exists() || !info.isExecutable()) {
-        m_prompter.message(QStringLiteral("Error"),
-                           QStringLiteral("Cannot find the I/O firmware upgrade program:\r\n") +
-                               QDir::toNativeSeparators(program),
-                           PromptIcon::Critical);
-        return;
-    }
-    QProcess process;
-    process.setProgram(program);
-    process.setWorkingDirectory(m_programFolder);
-    if (!process.startDetached()) {
-        m_prompter.message(QStringLiteral("Error"),
-                           QStringLiteral("Cannot start the I/O firmware upgrade program: ") +
-                               process.errorString(),
-                           PromptIcon::Critical);
-    }
+    startUpgradeProgram(m_programFolder, m_prompter);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

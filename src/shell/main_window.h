@@ -36,12 +36,16 @@ namespace ondrix
 inline constexpr const char *kDefaultControllerAddress = "192.168.1.100";
 
 class MappingTableView;
+class StationEvents;
 class WindowReportSink;
 
 // frmMain: the tool bar, the status line, the controller picture and the
-// content panel with the mapping tables, the event log and one frame per
-// configuration page. It shows what the core decides and turns clicks into
-// signals; the commands themselves run elsewhere.
+// content panel with the mapping tables, the event log, the empty page and
+// the pages others add. It shows what the core decides and turns clicks into
+// signals; the commands themselves run elsewhere. When the station is
+// replaced it draws the controller picture anew, selects the first present
+// slot and labels the slots; a slot click makes that slot the CurrentSlot
+// and tells the station's events.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -60,11 +64,10 @@ public:
     };
     static constexpr int kToolbarPositions = 14;
 
-    MainWindow(Station &station, Prompter &prompter, QWidget *parent = nullptr);
+    MainWindow(Station &station, StationEvents &events, Prompter &prompter, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    Station &station() { return m_station; }
-    Prompter &prompter() { return m_prompter; }
+    // The status line and the event log as the one sink of a run.
     ReportSink &reportSink();
     MappingTableView &mappingTables() { return *m_mappingView; }
 
@@ -73,12 +76,11 @@ public:
     void setProgramFolder(const QString &folder);
     QString programFolder() const { return m_programFolder; }
 
-    // Controller address and ports of the next connect.
+    // Controller address of the next connect, as typed in TxtCtlIP.
     QString controllerHost() const;
     void setControllerHost(const QString &host);
-    uint16_t modbusPort() const { return m_modbusPort; }
-    uint16_t commandPort() const { return m_commandPort; }
-    void setPorts(uint16_t modbusPort, uint16_t commandPort);
+    // The node selector.
+    void selectNode(int node);
 
     // Command states.
     WindowCommandState &commandState() { return m_commandState; }
@@ -117,7 +119,6 @@ public:
     // Event log.
     QStringList eventLogRows() const;
     void clearEventLog();
-    void saveEventLog();
 
     // Tool bar and menu items by key or name, for the wiring and for tests.
     QAction *toolbarAction(int position) const;
@@ -127,14 +128,7 @@ public:
     // commands say so.
     void setTreadHandler(std::function<void()> handler) { m_treadHandler = std::move(handler); }
     void setHartHandler(std::function<void()> handler) { m_hartHandler = std::move(handler); }
-    // Opens the page of a clicked slot; without one the slot's class frame
-    // is shown empty.
-    void setSlotPageHandler(std::function<void(int)> handler) { m_slotPageHandler = std::move(handler); }
-    // Fills and shows the common IOM page after an MCU click.
-    void setMcuPageHandler(std::function<void(int)> handler) { m_mcuPageHandler = std::move(handler); }
 
-    // Starts the upgrade program from the program folder.
-    void startFirmwareUpgradeTool();
     // The about box, modal.
     void showAbout();
 
@@ -155,6 +149,8 @@ signals:
     void saveButtonRequested();
     // The engineer confirmed Exit; the window closes after this returns.
     void exitConfirmed();
+    // A present MCU was clicked: the common IOM page is wanted.
+    void commonPageRequested(int mcu);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -172,6 +168,7 @@ private:
     void slotClicked(int slot);
     void mcuClicked(int index);
     void powerClicked(int index);
+    void showReplacedStation();
     void uncheckPictureButtonsExcept(QToolButton *keep);
     void showCurrentModuleLabel(QToolButton *button, const QString &caption, int offset);
     void setButtonPicture(QToolButton *button, const QString &fileName, const QString &tooltip);
@@ -181,19 +178,19 @@ private:
     void keepTypableText(QLineEdit *box);
     void treadRequested();
     void hartRequested();
+    void saveEventLog();
+    // Starts the upgrade program from the program folder.
+    void startFirmwareUpgradeTool();
 
     Station &m_station;
+    StationEvents &m_events;
     Prompter &m_prompter;
     std::unique_ptr<WindowReportSink> m_sink;
     WindowCommandState m_commandState;
     QString m_programFolder;
-    uint16_t m_modbusPort = 502;
-    uint16_t m_commandPort = 10000;
     QHash<QString, QPixmap> m_pictures;
     std::function<void()> m_treadHandler;
     std::function<void()> m_hartHandler;
-    std::function<void(int)> m_slotPageHandler;
-    std::function<void(int)> m_mcuPageHandler;
 
     QToolBar *m_toolbar = nullptr;
     std::array<QAction *, kToolbarPositions + 1> m_toolbarActions{};
