@@ -24,8 +24,9 @@ ShellSession::ShellSession(MainWindow &window, ControllerCore &core, ClosablePro
     connect(&m_core.connection, &ControllerConnection::setNetIdFinished, this,
             [this](bool, const QString &text) { m_window.setNetIdText(text); });
     connect(&m_core.poller, &MonitorPoller::monitorStateChanged, this, &ShellSession::onMonitorStateChanged);
-    // The window's part of the Upload's follow-up comes first, as the picture,
-    // the first slot and the labels came with the replaced station.
+    // The buttons and the caption follow an Upload before anyone hears that it
+    // finished; the picture, first slot and labels came with the replaced
+    // station.
     connect(&m_core.uploadCommand, &UploadCommand::finished, this, &ShellSession::onUploadCommandFinished);
     connect(&m_core.uploadCommand, &UploadCommand::finished, this, &ShellSession::restorePointer);
     connect(&m_core.downloadCommand, &DownloadCommand::finished, this, &ShellSession::restorePointer);

@@ -28,8 +28,8 @@ namespace ondrix
 // engineering tool and the command-line tool each build one.
 //
 // An Upload's follow-up, once ConfigReal is copied to ConfigSetting, tells the
-// station's events that the station was replaced; the mapping tables listen
-// and rebuild, and so does whatever else shows the station.
+// station's events that the station was replaced. The mapping tables listen
+// and rebuild; whoever shows the station listens too.
 struct ControllerCore {
 private:
     // The command-line tool has no events of its own: the core keeps them.
