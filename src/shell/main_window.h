@@ -3,49 +3,36 @@
 #include "model/prompter.h"
 #include "model/report_sink.h"
 #include "model/station.h"
+#include "shell/controller_frame.h"
 #include "shell/window_caption.h"
 #include "shell/window_command_state.h"
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPixmap>
 
 #include <array>
 #include <functional>
 #include <memory>
 
 class QAction;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
-class QPushButton;
 class QStackedWidget;
 class QToolBar;
-class QToolButton;
 class QTreeWidget;
 
 namespace ondrix
 {
 
-// Factory address of a controller on its private network, the same one the
-// upgrade program offers; what TxtCtlIP shows until the engineer types another.
-inline constexpr const char *kDefaultControllerAddress = "192.168.1.100";
-
 class MappingTableView;
 class StationEvents;
 class WindowReportSink;
 
-// frmMain: the tool bar, the status line, the controller picture and the
+// frmMain: the tool bar, the status line, the controller frame and the
 // content panel with the mapping tables, the event log, the empty page and
 // the pages others add. It shows what the core decides and turns clicks into
-// signals; the commands themselves run elsewhere. When the station is
-// replaced it draws the controller picture anew, selects the first present
-// slot and labels the slots; a slot click makes that slot the CurrentSlot
-// and tells the station's events.
+// signals; the commands themselves run elsewhere.
 class MainWindow : public QMainWindow
 {
     Q_OBJECT
@@ -87,14 +74,12 @@ public:
     void applyCommandStates();
     void setCaptionMode(CaptionMode mode);
 
-    // Controller picture.
+    // Controller picture (see ControllerFrame).
     void RefreshControllerPicture(int16_t node);
     void clearControllerPicture();
     void setSlotClassLabels();
-    // Checks the slot's option button (and runs its click); -1 clears all.
     void selectSlot(int slot);
     int selectedSlot() const;
-    void setControllerFrameCaption(const QString &caption);
 
     // Pages of the content panel. addPage puts a page into the stack under its
     // objectName, replacing the frame of the same name that stood there.
@@ -159,23 +144,10 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
-    QWidget *buildControllerFrame();
     QWidget *buildPageStack();
     QWidget *buildEventLogPage();
-    QToolButton *pictureButton(const QString &objectName);
     void runToolbarCommand(const std::function<void()> &command);
     void switchPage(bool mappingClicked);
-    void slotClicked(int slot);
-    void mcuClicked(int index);
-    void powerClicked(int index);
-    void showReplacedStation();
-    void uncheckPictureButtonsExcept(QToolButton *keep);
-    void showCurrentModuleLabel(QToolButton *button, const QString &caption, int offset);
-    void setButtonPicture(QToolButton *button, const QString &fileName, const QString &tooltip);
-    QPixmap picture(const QString &fileName);
-    // Pasted or dropped text in the IP or net ID box keeps what typing could
-    // have entered; the rest is dropped with a beep.
-    void keepTypableText(QLineEdit *box);
     void treadRequested();
     void hartRequested();
     void saveEventLog();
@@ -188,7 +160,6 @@ private:
     std::unique_ptr<WindowReportSink> m_sink;
     WindowCommandState m_commandState;
     QString m_programFolder;
-    QHash<QString, QPixmap> m_pictures;
     std::function<void()> m_treadHandler;
     std::function<void()> m_hartHandler;
 
@@ -198,18 +169,7 @@ private:
     QMenu *m_monitorMenu = nullptr;
     QLineEdit *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
-    QGroupBox *m_controllerFrame = nullptr;
-    QLineEdit *m_ip = nullptr;
-    QLabel *m_netIdLabel = nullptr;
-    QLineEdit *m_netId = nullptr;
-    QPushButton *m_setNetId = nullptr;
-    QComboBox *m_node = nullptr;
-    std::array<QToolButton *, kUsedSlots> m_slots{};
-    std::array<QLabel *, kUsedSlots> m_slotLabels{};
-    std::array<QToolButton *, 2> m_mcus{};
-    std::array<QToolButton *, 2> m_powers{};
-    QLabel *m_currentModule = nullptr;
-    QFrame *m_picture = nullptr;
+    ControllerFrame *m_controller = nullptr;
     QStackedWidget *m_pages = nullptr;
     MappingTableView *m_mappingView = nullptr;
     QTreeWidget *m_eventLog = nullptr;
