@@ -1,18 +1,22 @@
 #include "app/editor_wiring.h"
 
 #include "editor_ui/page_view.h"
+#include "model/station_events.h"
 #include "shell/main_window.h"
 
 namespace ondrix
 {
 
-EditorWiring::EditorWiring(MainWindow &window, StationEvents &events)
-    : m_pages(window.station(), window.prompter(), window.reportSink(), events)
+EditorWiring::EditorWiring(MainWindow &window, Station &station, StationEvents &events, Prompter &prompter,
+                           ReportSink &sink, QObject *parent)
+    : QObject(parent), m_pages(station, prompter, sink, events)
 {
     for (PageView *view : m_pages.views())
         window.addPage(view);
-    window.setSlotPageHandler([this, &window](int slot) { window.showPage(m_pages.openSlot(slot)); });
-    window.setMcuPageHandler([this, &window](int) { window.showPage(m_pages.openCommonPage()); });
+    connect(&events, &StationEvents::slotSelected, this,
+            [this, &window](int slot) { window.showPage(m_pages.openSlot(slot)); });
+    connect(&window, &MainWindow::commonPageRequested, this,
+            [this, &window] { window.showPage(m_pages.openCommonPage()); });
 }
 
 } // namespace ondrix

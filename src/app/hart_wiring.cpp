@@ -4,7 +4,7 @@
 #include "hart/hart_modules.h"
 #include "hart_ui/hart_window.h"
 #include "shell/main_window.h"
-#include "shell/shell_session.h"
+#include "transfer/controller_core.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -14,9 +14,9 @@
 namespace ondrix
 {
 
-HartWiring::HartWiring(MainWindow &window, ShellSession &session, QObject *parent)
-    : QObject(parent), m_main(window), m_commands(session.modbusLink(), session.stepRunner(),
-                                                  session.poller(), window.station(), session.corePrompter())
+HartWiring::HartWiring(MainWindow &window, ControllerCore &core, Prompter &prompter, QObject *parent)
+    : QObject(parent), m_main(window), m_station(core.station),
+      m_commands(core.link, core.runner, core.poller, core.station, prompter)
 {
     m_replyDelay.setSingleShot(true);
     window.setHartHandler([this] { showWindow(); });
@@ -51,7 +51,7 @@ void HartWiring::serve(UnattendedRun &run)
 void HartWiring::runUnattended(std::function<void(bool)> done)
 {
     showWindow();
-    const int slot = firstHartSlot(m_main.station().ConfigReal);
+    const int slot = firstHartSlot(m_station.ConfigReal);
     if (slot < 0) {
         done(false);
         return;

@@ -13,8 +13,8 @@ namespace ondrix
 
 class HartCommandWindow;
 class MainWindow;
-class ShellSession;
 class UnattendedRun;
+struct ControllerCore;
 
 // The HART command window of the main program: made on the first "HART"
 // from the menu, kept (with its lists) until the program ends, shown again by
@@ -28,7 +28,8 @@ public:
     // unattended run's Send and its Update.
     static constexpr int kUnattendedReplyDelayMs = 500;
 
-    HartWiring(MainWindow &window, ShellSession &session, QObject *parent = nullptr);
+    // `prompter` is the core's, which Exit silences.
+    HartWiring(MainWindow &window, ControllerCore &core, Prompter &prompter, QObject *parent = nullptr);
     ~HartWiring() override;
 
     void showWindow();
@@ -44,6 +45,7 @@ public:
 
 private:
     MainWindow &m_main;
+    Station &m_station;
     HartCommands m_commands;
     QPointer<HartCommandWindow> m_window;
     QTimer m_replyDelay;

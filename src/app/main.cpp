@@ -1,8 +1,9 @@
 #include "app/command_line_options.h"
 #include "app/demo_simulator.h"
-#include "app/hart_wiring.h"
 #include "app/editor_wiring.h"
+#include "app/hart_wiring.h"
 #include "app/review_wiring.h"
+#include "app/tool_assembly.h"
 #include "app/unattended_run.h"
 #include "app/unattended_trend.h"
 #include "model/station.h"
@@ -10,7 +11,6 @@
 #include "scope_ui/scope_window_host.h"
 #include "shell/dialog_prompter.h"
 #include "shell/main_window.h"
-#include "shell/shell_session.h"
 #include "shell/splash_window.h"
 
 #include <QApplication>
@@ -33,24 +33,30 @@ int main(int argc, char **argv)
     }
     const ondrix::CommandLineOptions &options = parsed.options;
 
+    // The one station of the run, who hears what happens to it, the prompts
+    // and the window whose status line and event log report; everything else
+    // is built from these.
     ondrix::Station station;
-    ondrix::DialogPrompter prompter;
-    ondrix::MainWindow window(station, prompter);
-    prompter.setParent(&window);
-    ondrix::ShellSession session(window);
-    ondrix::HartWiring hart(window, session);
     ondrix::StationEvents stationEvents;
-    ondrix::EditorWiring editor(window, stationEvents);
-    ondrix::ReviewWiring review(window, session, editor.pages().models());
-    ondrix::ScopeWindowHost scope(session.tables(), session.poller(), session.modbusLink(),
-                                  session.connection(), window.prompter());
+    ondrix::DialogPrompter prompter;
+    ondrix::MainWindow window(station, stationEvents, prompter);
+    prompter.setParent(&window);
+    ondrix::ReportSink &sink = window.reportSink();
+
+    ondrix::ToolAssembly tool(window, station, stationEvents, prompter, sink);
+    ondrix::ShellSession &session = tool.session;
+    ondrix::HartWiring hart(window, tool.core, tool.corePrompter);
+    ondrix::EditorWiring editor(window, station, stationEvents, prompter, sink);
+    ondrix::ReviewWiring review(window, station, prompter, session, tool.core.connection, editor.pages().models());
+    ondrix::ScopeWindowHost scope(tool.core.tables, tool.core.poller, tool.core.link, tool.core.connection,
+                                  prompter);
     window.setTreadHandler([&scope] { scope.show(); });
     QObject::connect(&window, &ondrix::MainWindow::exitConfirmed, &scope, &ondrix::ScopeWindowHost::close);
 
     if (options.host)
         window.setControllerHost(*options.host);
-    window.setPorts(options.modbusPort.value_or(window.modbusPort()),
-                    options.commandPort.value_or(window.commandPort()));
+    session.setPorts(options.modbusPort.value_or(session.modbusPort()),
+                     options.commandPort.value_or(session.commandPort()));
 
     ondrix::DemoSimulator demo;
     ondrix::UnattendedRun unattended(window, session, options);
@@ -62,17 +68,16 @@ int main(int argc, char **argv)
                      [](int exitCode) { QCoreApplication::exit(exitCode); });
     if (options.demo) {
         QObject::connect(&demo, &ondrix::DemoSimulator::ready, &window,
-                         [&window, &unattended](uint16_t modbusPort, uint16_t commandPort) {
+                         [&window, &session, &sink, &unattended](uint16_t modbusPort, uint16_t commandPort) {
                              window.setControllerHost(QStringLiteral("127.0.0.1"));
-                             window.setPorts(modbusPort, commandPort);
-                             window.reportSink().showStatus(
-                                 QStringLiteral("Demo station on 127.0.0.1, ports %1/%2")
-                                     .arg(modbusPort)
-                                     .arg(commandPort));
+                             session.setPorts(modbusPort, commandPort);
+                             sink.showStatus(QStringLiteral("Demo station on 127.0.0.1, ports %1/%2")
+                                                 .arg(modbusPort)
+                                                 .arg(commandPort));
                              unattended.controllerReady();
                          });
-        QObject::connect(&demo, &ondrix::DemoSimulator::failed, &window, [&window](const QString &reason) {
-            window.prompter().message(QStringLiteral("Error"), reason, ondrix::PromptIcon::Critical);
+        QObject::connect(&demo, &ondrix::DemoSimulator::failed, &window, [&prompter](const QString &reason) {
+            prompter.message(QStringLiteral("Error"), reason, ondrix::PromptIcon::Critical);
         });
         QObject::connect(&window, &ondrix::MainWindow::exitConfirmed, &demo, &ondrix::DemoSimulator::stop);
         const QString folder = QCoreApplication::applicationDirPath();

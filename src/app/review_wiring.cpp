@@ -5,6 +5,7 @@
 #include "editor/field_assignment.h"
 #include "editor/page_catalog.h"
 #include "editor_ui/review_changes_dialog.h"
+#include "link/controller_connection.h"
 #include "link/time_stamp.h"
 #include "settings/snapshot_store.h"
 #include "shell/main_window.h"
@@ -48,8 +49,9 @@ bool hasConfiguration(const NodeConfig &real)
 
 } // namespace
 
-ReviewWiring::ReviewWiring(MainWindow &window, ShellSession &session, PageModels &pages, QObject *parent)
-    : QObject(parent), m_window(window), m_session(session), m_pages(pages)
+ReviewWiring::ReviewWiring(MainWindow &window, Station &station, Prompter &prompter, ShellSession &session,
+                           ControllerConnection &connection, PageModels &pages, QObject *parent)
+    : QObject(parent), m_window(window), m_station(station), m_prompter(prompter), m_session(session), m_pages(pages)
 {
     QAction *review = new QAction(QStringLiteral("Review changes..."), &window);
     review->setObjectName(QStringLiteral("mnuReviewChanges"));
@@ -59,7 +61,7 @@ ReviewWiring::ReviewWiring(MainWindow &window, ShellSession &session, PageModels
     connect(review, &QAction::triggered, this, &ReviewWiring::showDialog);
     connect(&session, &ShellSession::connectFinished, review, &QAction::setEnabled);
     // A Disconnect resets the station: the list would show what is gone.
-    connect(&session.connection(), &ControllerConnection::disconnected, this, [this, review] {
+    connect(&connection, &ControllerConnection::disconnected, this, [this, review] {
         review->setEnabled(false);
         if (m_dialog)
             m_dialog->reject();
@@ -82,7 +84,7 @@ ReviewWiring::~ReviewWiring()
 void ReviewWiring::showDialog()
 {
     if (!m_dialog) {
-        m_dialog = new ReviewChangesDialog(m_window.station(), &m_window);
+        m_dialog = new ReviewChangesDialog(m_station, &m_window);
         connect(m_dialog, &ReviewChangesDialog::downloadRequested, this, &ReviewWiring::download,
                 Qt::QueuedConnection);
         connect(m_dialog, &ReviewChangesDialog::slotsReverted, this, &ReviewWiring::refillPages);
@@ -94,14 +96,14 @@ void ReviewWiring::showDialog()
 
 void ReviewWiring::download()
 {
-    if (anySlotPending(m_window.station().ConfigSetting) && !snapshotBefore(QStringLiteral("Download")))
+    if (anySlotPending(m_station.ConfigSetting) && !snapshotBefore(QStringLiteral("Download")))
         return;
     m_session.download();
 }
 
 void ReviewWiring::startFirmwareUpgrade()
 {
-    if (hasConfiguration(m_window.station().ConfigReal) &&
+    if (hasConfiguration(m_station.ConfigReal) &&
         !snapshotBefore(QStringLiteral("start the upgrade")))
         return;
     m_window.startFirmwareUpgradeTool();
@@ -110,13 +112,13 @@ void ReviewWiring::startFirmwareUpgrade()
 bool ReviewWiring::snapshotBefore(const QString &what)
 {
     SnapshotStore store;
-    const SnapshotResult saved = store.save(m_window.station().ConfigReal, m_window.controllerHost());
+    const SnapshotResult saved = store.save(m_station.ConfigReal, m_window.controllerHost());
     if (saved) {
         m_window.reportSink().report(
             timeStamped(QStringLiteral("Snapshot saved: ") + QDir::toNativeSeparators(saved.path)), true);
         return true;
     }
-    const PromptAnswer answer = m_window.prompter().message(
+    const PromptAnswer answer = m_prompter.message(
         QStringLiteral("Snapshot"),
         QStringLiteral(
             "The configuration could not be saved as a snapshot:\r\n%1\r\n\r\n%2 without a snapshot?")
@@ -144,8 +146,8 @@ bool ReviewWiring::applyAssignments(const QStringList &assignments)
     }
     YesPrompter yes;
     StationEvents events;
-    PageModels pages({m_window.station(), yes, m_window.reportSink(), events});
-    const bool ok = applyFieldAssignments(pages, m_window.station(), parsed).ok;
+    PageModels pages({m_station, yes, m_window.reportSink(), events});
+    const bool ok = applyFieldAssignments(pages, m_station, parsed).ok;
     refillPages();
     return ok;
 }

@@ -9,10 +9,13 @@
 namespace ondrix
 {
 
+class ControllerConnection;
 class MainWindow;
 class PageModels;
+class Prompter;
 class ShellSession;
 class UnattendedRun;
+struct Station;
 
 // "Review changes..." at the end of the Online menu, and the snapshots that
 // keep the station as uploaded before it is overwritten: the window's
@@ -23,7 +26,8 @@ class ReviewWiring : public QObject
 {
     Q_OBJECT
 public:
-    ReviewWiring(MainWindow &window, ShellSession &session, PageModels &pages, QObject *parent = nullptr);
+    ReviewWiring(MainWindow &window, Station &station, Prompter &prompter, ShellSession &session,
+                 ControllerConnection &connection, PageModels &pages, QObject *parent = nullptr);
     ~ReviewWiring() override;
 
     // Opens the review dialog, modal to the window.
@@ -47,6 +51,8 @@ private:
     void refillPages();
 
     MainWindow &m_window;
+    Station &m_station;
+    Prompter &m_prompter;
     ShellSession &m_session;
     PageModels &m_pages;
     QPointer<ReviewChangesDialog> m_dialog;

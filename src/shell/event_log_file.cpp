@@ -1,6 +1,9 @@
 #include "shell/event_log_file.h"
 
+#include "model/prompter.h"
 #include "settings/safe_file_writer.h"
+
+#include <QFileInfo>
 
 namespace ondrix
 {
@@ -35,6 +38,17 @@ std::optional<QString> writeEventLogFile(const QString &path, const QStringList 
     if (!result)
         return result.errorText;
     return std::nullopt;
+}
+
+void saveEventLogAs(Prompter &prompter, const QStringList &rows)
+{
+    const std::optional<QString> path = prompter.saveFile(
+        QStringLiteral("Save Event Log"), QStringLiteral("*.txt|*.txt"), QStringLiteral("EventLog.txt"));
+    if (!path || QFileInfo(*path).fileName().isEmpty())
+        return;
+    if (const std::optional<QString> error = writeEventLogFile(*path, rows))
+        prompter.message(QStringLiteral("Error"), QStringLiteral("Save file error: ") + *error,
+                         PromptIcon::Critical);
 }
 
 } // namespace ondrix

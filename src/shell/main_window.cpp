@@ -1,29 +1,20 @@
 #include "shell/main_window.h"
 
-#include "model/catalog.h"
-#include "model/nmt_state.h"
 #include "monitor/mapping_table_view.h"
 #include "shell/about_box.h"
-#include "shell/address_entry_rules.h"
-#include "shell/controller_address.h"
 #include "shell/event_log_file.h"
 #include "shell/program_pictures.h"
+#include "shell/upgrade_program.h"
 #include "shell/window_report_sink.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGroupBox>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -47,69 +38,11 @@ constexpr int kPanelWidth = 1160;
 constexpr int kPanelHeight = 620;
 constexpr int kPageLeft = 400;
 constexpr int kPageTop = 8;
-constexpr int kModuleStride = 28;
-constexpr int kPictureTop = 112;
-// The module label starts a little left of its button.
-constexpr int kCurrentModuleOffset = 17;
-constexpr int kSlotLabelOffset = 12;
-
-const char *const kUpgradeProgram = "Ondrix-40_IO_FW_upgrade_tool";
-
-// The entry boxes filter typed characters only: keys that move the focus or
-// the cursor, or carry no character at all, are not typing.
-bool addressKeyPasses(const QKeyEvent &key)
-{
-    // Editing shortcuts are not typing either; what they paste is checked
-    // once it is in the box (keepTypableText).
-    for (const QKeySequence::StandardKey shortcut :
-         {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
-          QKeySequence::Undo, QKeySequence::Redo})
-        if (key.matches(shortcut))
-            return true;
-    const QString text = key.text();
-    if (text.isEmpty() || key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab ||
-        key.key() == Qt::Key_Escape || key.key() == Qt::Key_Delete)
-        return true;
-    return entryKeyAccepted(key.key());
-}
-
-struct ConfigPage {
-    const char *name;
-    const char *caption;
-};
-constexpr ConfigPage kConfigPages[] = {
-    {"fmeCAIConf", "Configuration (AI)"},           {"fmeCAISConf", "Configuration (TC/RTD)"},
-    {"fmeCAOConf", "Configuration (AO)"},           {"fmeDigitalOut", "Configuration  (DO)"},
-    {"fmePIIOMConf", "Configuration (PI)"},         {"fmePOIOMConf", "Configuration (PO)"},
-    {"fmeIOMPoolConf", "Common IOM Configuration"},
-};
-
-QString classPageName(const QString &model)
-{
-    if (isThermoRtdModel(model))
-        return QStringLiteral("fmeCAISConf");
-    switch (moduleGroup(model)) {
-    case ModuleGroup::AI:
-        return QStringLiteral("fmeCAIConf");
-    case ModuleGroup::AO:
-        return QStringLiteral("fmeCAOConf");
-    case ModuleGroup::DO:
-        return QStringLiteral("fmeDigitalOut");
-    case ModuleGroup::PI:
-        return QStringLiteral("fmePIIOMConf");
-    case ModuleGroup::PO:
-        return QStringLiteral("fmePOIOMConf");
-    case ModuleGroup::DI:
-    case ModuleGroup::None:
-        break;
-    }
-    return QStringLiteral("fmeNoModule");
-}
 
 } // namespace
 
-MainWindow::MainWindow(Station &station, Prompter &prompter, QWidget *parent)
-    : QMainWindow(parent), m_station(station), m_prompter(prompter),
+MainWindow::MainWindow(Station &station, StationEvents &events, Prompter &prompter, QWidget *parent)
+    : QMainWindow(parent), m_station(station), m_events(events), m_prompter(prompter),
       m_programFolder(QCoreApplication::applicationDirPath())
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -119,9 +52,12 @@ MainWindow::MainWindow(Station &station, Prompter &prompter, QWidget *parent)
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("fme8000E"));
     panel->setFixedSize(kPanelWidth, kPanelHeight);
-    QWidget *controller = buildControllerFrame();
-    controller->setParent(panel);
-    controller->setGeometry(4, 4, 388, 340);
+    m_controller = new ControllerFrame(m_station, m_events, panel);
+    m_controller->setGeometry(4, 4, 388, 340);
+    connect(m_controller, &ControllerFrame::setNetIdRequested, this, &MainWindow::setNetIdRequested);
+    connect(m_controller, &ControllerFrame::commonPageRequested, this, &MainWindow::commonPageRequested);
+    connect(m_controller, &ControllerFrame::emptyPageWanted, this,
+            [this] { showPage(QStringLiteral("fmeNoModule")); });
 
     auto *statusFrame = new QGroupBox(QStringLiteral("Status"), panel);
     statusFrame->setObjectName(QStringLiteral("fmeStatus"));
@@ -148,7 +84,7 @@ MainWindow::MainWindow(Station &station, Prompter &prompter, QWidget *parent)
 
     // Loading the window: the node selector on "0", the plain caption, the
     // empty page on top, all commands in their start states.
-    m_node->setCurrentIndex(0);
+    m_controller->selectNode(0);
     setCaptionMode(CaptionMode::Plain);
     showPage(QStringLiteral("fmeNoModule"));
     // As the window is designed, "MappingTable" starts checked over the empty
@@ -307,103 +243,6 @@ void MainWindow::buildToolbar()
     button(TbExit, QStringLiteral("Exit"), {}, [this] { close(); });
 }
 
-QToolButton *MainWindow::pictureButton(const QString &objectName)
-{
-    auto *button = new QToolButton(m_picture);
-    button->setObjectName(objectName);
-    button->setCheckable(true);
-    button->setAutoRaise(false);
-    button->setIconSize(QSize(kModulePictureWidth, kModulePictureHeight));
-    button->setFixedSize(kModuleStride - 2, kModulePictureHeight + 6);
-    button->setToolTip(QString());
-    return button;
-}
-
-QWidget *MainWindow::buildControllerFrame()
-{
-    m_controllerFrame = new QGroupBox(QStringLiteral("Controller"));
-    m_controllerFrame->setObjectName(QStringLiteral("fmeController"));
-    auto *inner = new QFrame(m_controllerFrame);
-    inner->setObjectName(QStringLiteral("fmeController_8000E"));
-    m_picture = inner;
-    auto *frameLayout = new QVBoxLayout(m_controllerFrame);
-    frameLayout->setContentsMargins(4, 4, 4, 4);
-    frameLayout->addWidget(inner);
-
-    auto *ipLabel = new QLabel(QStringLiteral("IP"), inner);
-    ipLabel->setObjectName(QStringLiteral("LblIP"));
-    ipLabel->setGeometry(8, 8, 24, 24);
-    m_ip = new QLineEdit(QString::fromLatin1(kDefaultControllerAddress), inner);
-    m_ip->setObjectName(QStringLiteral("TxtCtlIP"));
-    m_ip->setGeometry(34, 6, 130, 26);
-    m_ip->installEventFilter(this);
-    connect(m_ip, &QLineEdit::textEdited, this, [this] { keepTypableText(m_ip); });
-
-    m_netIdLabel = new QLabel(QStringLiteral("Modbus ID"), inner);
-    m_netIdLabel->setObjectName(QStringLiteral("LblNetID"));
-    m_netIdLabel->setGeometry(176, 8, 72, 24);
-    m_netId = new QLineEdit(QStringLiteral("1"), inner);
-    m_netId->setObjectName(QStringLiteral("TxtNetID"));
-    m_netId->setGeometry(250, 6, 50, 26);
-    m_netId->installEventFilter(this);
-    connect(m_netId, &QLineEdit::textEdited, this, [this] { keepTypableText(m_netId); });
-    m_setNetId = new QPushButton(QStringLiteral("Set"), inner);
-    m_setNetId->setObjectName(QStringLiteral("CmdSetNetID"));
-    m_setNetId->setGeometry(306, 5, 60, 28);
-    connect(m_setNetId, &QPushButton::clicked, this, [this] { emit setNetIdRequested(); });
-
-    auto *nodeLabel = new QLabel(QStringLiteral("Node"), inner);
-    nodeLabel->setObjectName(QStringLiteral("LblNode"));
-    nodeLabel->setGeometry(8, 42, 40, 24);
-    m_node = new QComboBox(inner);
-    m_node->setObjectName(QStringLiteral("ComboNODE"));
-    for (int i = 0; i < 8; ++i)
-        m_node->addItem(QString::number(i));
-    m_node->setGeometry(50, 40, 64, 26);
-
-    m_currentModule = new QLabel(inner);
-    m_currentModule->setObjectName(QStringLiteral("lbCurrentModule"));
-    m_currentModule->setGeometry(8, 84, 120, 20);
-    m_currentModule->setStyleSheet(QStringLiteral("QLabel { color: #000080; font-weight: bold; }"));
-    m_currentModule->hide();
-
-    // The rack: two power supplies, two MCUs, then the eight slots.
-    auto *rack = new QFrame(inner);
-    rack->setObjectName(QStringLiteral("fmeRack"));
-    rack->setGeometry(4, kPictureTop - 4, 358, kModulePictureHeight + 14);
-    rack->setStyleSheet(QStringLiteral("QFrame#fmeRack { background: #3a3f47; border-radius: 3px; }"));
-    rack->lower();
-    int x = 8;
-    for (int i = 0; i < 2; ++i, x += kModuleStride) {
-        m_powers[size_t(i)] = pictureButton(QStringLiteral("optPower_%1").arg(i));
-        m_powers[size_t(i)]->move(x, kPictureTop);
-        connect(m_powers[size_t(i)], &QToolButton::clicked, this, [this, i] { powerClicked(i); });
-    }
-    x += 4;
-    for (int i = 0; i < 2; ++i, x += kModuleStride) {
-        m_mcus[size_t(i)] = pictureButton(QStringLiteral("optMCU_%1").arg(i));
-        m_mcus[size_t(i)]->move(x, kPictureTop);
-        connect(m_mcus[size_t(i)], &QToolButton::clicked, this, [this, i] { mcuClicked(i); });
-    }
-    x += 4;
-    for (int i = 0; i < kUsedSlots; ++i, x += kModuleStride) {
-        m_slots[size_t(i)] = pictureButton(QStringLiteral("optSlot_%1").arg(i));
-        m_slots[size_t(i)]->move(x, kPictureTop);
-        connect(m_slots[size_t(i)], &QToolButton::clicked, this, [this, i] { slotClicked(i); });
-        auto *number = new QLabel(QString::number(i), inner);
-        number->setObjectName(QStringLiteral("lblSlotNumber_%1").arg(i));
-        number->setAlignment(Qt::AlignCenter);
-        number->setGeometry(x, kPictureTop + kModulePictureHeight + 12, kModuleStride - 2, 16);
-        auto *label = new QLabel(QStringLiteral("L0"), inner);
-        label->setObjectName(QStringLiteral("lblIOMName_%1").arg(i));
-        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setGeometry(x, kPictureTop + kModulePictureHeight + 30, kModuleStride - 2, 40);
-        label->hide();
-        m_slotLabels[size_t(i)] = label;
-    }
-    return m_controllerFrame;
-}
-
 QWidget *MainWindow::buildPageStack()
 {
     m_pages = new QStackedWidget;
@@ -419,11 +258,6 @@ QWidget *MainWindow::buildPageStack()
 
     m_pages->addWidget(buildEventLogPage());
 
-    for (const ConfigPage &config : kConfigPages) {
-        auto *frame = new QGroupBox(QString::fromLatin1(config.caption), m_pages);
-        frame->setObjectName(QString::fromLatin1(config.name));
-        m_pages->addWidget(frame);
-    }
     auto *empty = new QFrame(m_pages);
     empty->setObjectName(QStringLiteral("fmeNoModule"));
     m_pages->addWidget(empty);
@@ -466,23 +300,7 @@ void MainWindow::runToolbarCommand(const std::function<void()> &command)
 void MainWindow::setProgramFolder(const QString &folder)
 {
     m_programFolder = folder;
-    m_pictures.clear();
-}
-
-QString MainWindow::controllerHost() const
-{
-    return m_ip->text();
-}
-
-void MainWindow::setControllerHost(const QString &host)
-{
-    m_ip->setText(host);
-}
-
-void MainWindow::setPorts(uint16_t modbusPort, uint16_t commandPort)
-{
-    m_modbusPort = modbusPort;
-    m_commandPort = commandPort;
+    m_controller->setPictureFolder(folder);
 }
 
 void MainWindow::applyCommandStates()
@@ -512,9 +330,7 @@ void MainWindow::applyCommandStates()
     enable->setChecked(s.mnuMonitorEnableChecked);
     m_actions.value(QStringLiteral("mnuTread"))->setEnabled(s.mnuTread);
     m_actions.value(QStringLiteral("mnuHART"))->setEnabled(s.mnuHART);
-    m_netIdLabel->setVisible(s.netIdVisible);
-    m_netId->setVisible(s.netIdVisible);
-    m_setNetId->setVisible(s.netIdVisible);
+    m_controller->setNetIdVisible(s.netIdVisible);
 }
 
 void MainWindow::setCaptionMode(CaptionMode mode)
@@ -626,232 +442,66 @@ void MainWindow::clearEventLog()
 
 void MainWindow::saveEventLog()
 {
-    const std::optional<QString> path = m_prompter.saveFile(
-        QStringLiteral("Save Event Log"), QStringLiteral("*.txt|*.txt"), QStringLiteral("EventLog.txt"));
-    if (!path || QFileInfo(*path).fileName().isEmpty())
-        return;
-    if (const std::optional<QString> error = writeEventLogFile(*path, eventLogRows()))
-        m_prompter.message(QStringLiteral("Error"), QStringLiteral("Save file error: ") + *error,
-                           PromptIcon::Critical);
+    saveEventLogAs(m_prompter, eventLogRows());
 }
 
-// --- Controller picture ----------------------------------------------------
+// --- Controller frame ------------------------------------------------------
 
-QPixmap MainWindow::picture(const QString &fileName)
+QString MainWindow::controllerHost() const
 {
-    auto it = m_pictures.find(fileName);
-    if (it == m_pictures.end())
-        it = m_pictures.insert(fileName, loadProgramPicture(m_programFolder, fileName));
-    return *it;
+    return m_controller->controllerHost();
 }
 
-void MainWindow::setButtonPicture(QToolButton *button, const QString &fileName, const QString &tooltip)
+void MainWindow::setControllerHost(const QString &host)
 {
-    if (fileName.isEmpty())
-        button->setIcon(QIcon());
-    else
-        button->setIcon(QIcon(picture(fileName)));
-    button->setProperty("picture", fileName);
-    button->setToolTip(tooltip);
+    m_controller->setControllerHost(host);
 }
 
-void MainWindow::RefreshControllerPicture(int16_t node)
+void MainWindow::selectNode(int node)
 {
-    if (node != 0)
-        return;
-    const NodeConfig &real = m_station.ConfigReal;
-    for (int i = 0; i < kUsedSlots; ++i) {
-        QToolButton *button = m_slots[size_t(i)];
-        if (!real.Module[size_t(i)].isEmpty() && real.ModuleExist[size_t(i)] != kFalse)
-            setButtonPicture(button, QString::fromLatin1(kModuleFrontPicture), real.Module[size_t(i)]);
-        else
-            setButtonPicture(button, {}, {});
-        button->setChecked(false);
-    }
-    for (int i = 0; i < 2; ++i) {
-        const QString &mcu = real.MCU[size_t(i)];
-        setButtonPicture(m_mcus[size_t(i)],
-                         mcu.isEmpty() ? QString() : QString::fromLatin1(kModuleMcuPicture), mcu);
-        const QString &power = real.Power[size_t(i)];
-        setButtonPicture(m_powers[size_t(i)],
-                         power.isEmpty() ? QString() : QString::fromLatin1(kModulePowerPicture), power);
-        m_mcus[size_t(i)]->setChecked(false);
-        m_powers[size_t(i)]->setChecked(false);
-    }
-    m_currentModule->hide();
-    setControllerFrameCaption(real.Controller);
-    showPage(QStringLiteral("fmeNoModule"));
+    m_controller->selectNode(node);
 }
-
-void MainWindow::clearControllerPicture()
-{
-    for (int i = 0; i < kUsedSlots; ++i) {
-        m_slots[size_t(i)]->setChecked(false);
-        setButtonPicture(m_slots[size_t(i)], {}, {});
-        m_slotLabels[size_t(i)]->hide();
-    }
-    for (int i = 0; i < 2; ++i) {
-        m_mcus[size_t(i)]->setChecked(false);
-        setButtonPicture(m_mcus[size_t(i)], {}, {});
-        m_powers[size_t(i)]->setChecked(false);
-        setButtonPicture(m_powers[size_t(i)], {}, {});
-    }
-    // As if power supply 0 were clicked and released: the empty page shows.
-    m_powers[0]->setChecked(true);
-    powerClicked(0);
-    m_powers[0]->setChecked(false);
-}
-
-void MainWindow::setSlotClassLabels()
-{
-    for (int i = 0; i < kUsedSlots; ++i) {
-        QLabel *label = m_slotLabels[size_t(i)];
-        label->setText(slotClassCaption(m_station.ConfigReal.Module[size_t(i)]));
-        label->show();
-    }
-}
-
-void MainWindow::setControllerFrameCaption(const QString &caption)
-{
-    m_controllerFrame->setTitle(caption);
-}
-
-void MainWindow::uncheckPictureButtonsExcept(QToolButton *keep)
-{
-    auto uncheck = [keep](QToolButton *button) {
-        if (button != keep)
-            button->setChecked(false);
-    };
-    for (QToolButton *b : m_slots)
-        uncheck(b);
-    for (QToolButton *b : m_mcus)
-        uncheck(b);
-    for (QToolButton *b : m_powers)
-        uncheck(b);
-    if (keep)
-        keep->setChecked(true);
-}
-
-void MainWindow::showCurrentModuleLabel(QToolButton *button, const QString &caption, int offset)
-{
-    m_currentModule->setText(caption);
-    m_currentModule->adjustSize();
-    m_currentModule->move(
-        std::clamp(button->x() - offset, 0, std::max(0, m_picture->width() - m_currentModule->width())),
-        m_currentModule->y());
-    m_currentModule->show();
-    m_currentModule->raise();
-}
-
-void MainWindow::selectSlot(int slot)
-{
-    if (slot < 0 || slot >= kUsedSlots) {
-        uncheckPictureButtonsExcept(nullptr);
-        return;
-    }
-    m_slots[size_t(slot)]->setChecked(false);
-    m_slots[size_t(slot)]->setChecked(true);
-    slotClicked(slot);
-}
-
-int MainWindow::selectedSlot() const
-{
-    for (int i = 0; i < kUsedSlots; ++i)
-        if (m_slots[size_t(i)]->isChecked())
-            return i;
-    return -1;
-}
-
-void MainWindow::slotClicked(int slot)
-{
-    QToolButton *button = m_slots[size_t(slot)];
-    uncheckPictureButtonsExcept(button);
-    m_station.CurrentSlot = int16_t(slot);
-    if (button->toolTip().isEmpty())
-        m_currentModule->hide();
-    else
-        showCurrentModuleLabel(button, button->toolTip(), kSlotLabelOffset);
-    if (m_slotPageHandler) {
-        m_slotPageHandler(slot);
-        return;
-    }
-    // Without the editor the page of the slot's class is shown empty, under
-    // the same rule the editor follows: only a module the controller reports
-    // running has a page.
-    const int16_t nmt = m_station.ConfigReal.NMTState[size_t(slot)];
-    if (button->toolTip().isEmpty() || !isModuleRunning(nmt)) {
-        showPage(QStringLiteral("fmeNoModule"));
-        return;
-    }
-    showPage(classPageName(button->toolTip()));
-}
-
-void MainWindow::mcuClicked(int index)
-{
-    QToolButton *button = m_mcus[size_t(index)];
-    uncheckPictureButtonsExcept(button);
-    m_netId->setText(QString::number(m_station.ConfigReal.NetID));
-    if (button->toolTip().isEmpty()) {
-        showPage(QStringLiteral("fmeNoModule"));
-        return;
-    }
-    showCurrentModuleLabel(button, m_station.ConfigReal.MCU[size_t(index)], kCurrentModuleOffset);
-    if (m_mcuPageHandler)
-        m_mcuPageHandler(index);
-    else
-        showPage(QStringLiteral("fmeIOMPoolConf"));
-}
-
-void MainWindow::powerClicked(int index)
-{
-    // Like every picture button, a power picture stays selected when it is
-    // clicked again: a checkable button would otherwise release itself.
-    QToolButton *button = m_powers[size_t(index)];
-    uncheckPictureButtonsExcept(button);
-    showCurrentModuleLabel(button, m_station.ConfigReal.Power[size_t(index)], kCurrentModuleOffset);
-    showPage(QStringLiteral("fmeNoModule"));
-}
-
-// --- Net ID ----------------------------------------------------------------
 
 QString MainWindow::netIdText() const
 {
-    return m_netId->text();
+    return m_controller->netIdText();
 }
 
 void MainWindow::setNetIdText(const QString &text)
 {
-    m_netId->setText(text);
+    m_controller->setNetIdText(text);
+}
+
+void MainWindow::RefreshControllerPicture(int16_t node)
+{
+    m_controller->RefreshControllerPicture(node);
+}
+
+void MainWindow::clearControllerPicture()
+{
+    m_controller->clearControllerPicture();
+}
+
+void MainWindow::setSlotClassLabels()
+{
+    m_controller->setSlotClassLabels();
+}
+
+void MainWindow::selectSlot(int slot)
+{
+    m_controller->selectSlot(slot);
+}
+
+int MainWindow::selectedSlot() const
+{
+    return m_controller->selectedSlot();
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && watched->parent() == m_toolbar)
         return true;
-    if (watched == m_ip || watched == m_netId) {
-        if (event->type() == QEvent::KeyPress) {
-            auto *key = static_cast<QKeyEvent *>(event);
-            if (!addressKeyPasses(*key)) {
-                QApplication::beep();
-                return true;
-            }
-        } else if (event->type() == QEvent::FocusOut && watched == m_netId) {
-            m_netId->setText(netIdAfterFocusLost(m_netId->text()));
-        }
-    }
     return QMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::keepTypableText(QLineEdit *box)
-{
-    const QString text = box->text();
-    const QString kept = typableEntryText(text);
-    if (kept == text)
-        return;
-    const int cursor = int(typableEntryText(text.left(box->cursorPosition())).size());
-    box->setText(kept);
-    box->setCursorPosition(cursor);
-    QApplication::beep();
 }
 
 // --- Commands of the window itself ------------------------------------------
@@ -886,24 +536,7 @@ void MainWindow::showAbout()
 
 void MainWindow::startFirmwareUpgradeTool()
 {
-    const QString program = QDir(m_programFolder).filePath(QString::fromLatin1(kUpgradeProgram));
-    const QFileInfo info(program);
-    if (!info.exists() || !info.isExecutable()) {
-        m_prompter.message(QStringLiteral("Error"),
-                           QStringLiteral("Cannot find the I/O firmware upgrade program:\r\n") +
-                               QDir::toNativeSeparators(program),
-                           PromptIcon::Critical);
-        return;
-    }
-    QProcess process;
-    process.setProgram(program);
-    process.setWorkingDirectory(m_programFolder);
-    if (!process.startDetached()) {
-        m_prompter.message(QStringLiteral("Error"),
-                           QStringLiteral("Cannot start the I/O firmware upgrade program: ") +
-                               process.errorString(),
-                           PromptIcon::Critical);
-    }
+    startUpgradeProgram(m_programFolder, m_prompter);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

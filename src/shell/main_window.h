@@ -3,44 +3,35 @@
 #include "model/prompter.h"
 #include "model/report_sink.h"
 #include "model/station.h"
+#include "shell/controller_frame.h"
 #include "shell/window_caption.h"
 #include "shell/window_command_state.h"
 
 #include <QHash>
 #include <QMainWindow>
-#include <QPixmap>
 
 #include <array>
 #include <functional>
 #include <memory>
 
 class QAction;
-class QComboBox;
-class QFrame;
-class QGroupBox;
-class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
-class QPushButton;
 class QStackedWidget;
 class QToolBar;
-class QToolButton;
 class QTreeWidget;
 
 namespace ondrix
 {
 
-// Factory address of a controller on its private network, the same one the
-// upgrade program offers; what TxtCtlIP shows until the engineer types another.
-inline constexpr const char *kDefaultControllerAddress = "192.168.1.100";
-
 class MappingTableView;
+class StationEvents;
 class WindowReportSink;
 
-// frmMain: the tool bar, the status line, the controller picture and the
-// content panel with the mapping tables, the event log and one frame per
-// configuration page. It shows what the core decides and turns clicks into
+// frmMain: the tool bar, the status line, the controller frame and the
+// content panel with the mapping tables, the event log, the empty page and
+// the pages others add. It shows what the core decides and turns clicks into
 // signals; the commands themselves run elsewhere.
 class MainWindow : public QMainWindow
 {
@@ -60,11 +51,10 @@ public:
     };
     static constexpr int kToolbarPositions = 14;
 
-    MainWindow(Station &station, Prompter &prompter, QWidget *parent = nullptr);
+    MainWindow(Station &station, StationEvents &events, Prompter &prompter, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    Station &station() { return m_station; }
-    Prompter &prompter() { return m_prompter; }
+    // The status line and the event log as the one sink of a run.
     ReportSink &reportSink();
     MappingTableView &mappingTables() { return *m_mappingView; }
 
@@ -73,26 +63,23 @@ public:
     void setProgramFolder(const QString &folder);
     QString programFolder() const { return m_programFolder; }
 
-    // Controller address and ports of the next connect.
+    // Controller address of the next connect, as typed in TxtCtlIP.
     QString controllerHost() const;
     void setControllerHost(const QString &host);
-    uint16_t modbusPort() const { return m_modbusPort; }
-    uint16_t commandPort() const { return m_commandPort; }
-    void setPorts(uint16_t modbusPort, uint16_t commandPort);
+    // The node selector.
+    void selectNode(int node);
 
     // Command states.
     WindowCommandState &commandState() { return m_commandState; }
     void applyCommandStates();
     void setCaptionMode(CaptionMode mode);
 
-    // Controller picture.
+    // Controller picture (see ControllerFrame).
     void RefreshControllerPicture(int16_t node);
     void clearControllerPicture();
     void setSlotClassLabels();
-    // Checks the slot's option button (and runs its click); -1 clears all.
     void selectSlot(int slot);
     int selectedSlot() const;
-    void setControllerFrameCaption(const QString &caption);
 
     // Pages of the content panel. addPage puts a page into the stack under its
     // objectName, replacing the frame of the same name that stood there.
@@ -117,7 +104,6 @@ public:
     // Event log.
     QStringList eventLogRows() const;
     void clearEventLog();
-    void saveEventLog();
 
     // Tool bar and menu items by key or name, for the wiring and for tests.
     QAction *toolbarAction(int position) const;
@@ -127,14 +113,7 @@ public:
     // commands say so.
     void setTreadHandler(std::function<void()> handler) { m_treadHandler = std::move(handler); }
     void setHartHandler(std::function<void()> handler) { m_hartHandler = std::move(handler); }
-    // Opens the page of a clicked slot; without one the slot's class frame
-    // is shown empty.
-    void setSlotPageHandler(std::function<void(int)> handler) { m_slotPageHandler = std::move(handler); }
-    // Fills and shows the common IOM page after an MCU click.
-    void setMcuPageHandler(std::function<void(int)> handler) { m_mcuPageHandler = std::move(handler); }
 
-    // Starts the upgrade program from the program folder.
-    void startFirmwareUpgradeTool();
     // The about box, modal.
     void showAbout();
 
@@ -155,6 +134,8 @@ signals:
     void saveButtonRequested();
     // The engineer confirmed Exit; the window closes after this returns.
     void exitConfirmed();
+    // A present MCU was clicked: the common IOM page is wanted.
+    void commonPageRequested(int mcu);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -163,37 +144,24 @@ protected:
 private:
     void buildMenus();
     void buildToolbar();
-    QWidget *buildControllerFrame();
     QWidget *buildPageStack();
     QWidget *buildEventLogPage();
-    QToolButton *pictureButton(const QString &objectName);
     void runToolbarCommand(const std::function<void()> &command);
     void switchPage(bool mappingClicked);
-    void slotClicked(int slot);
-    void mcuClicked(int index);
-    void powerClicked(int index);
-    void uncheckPictureButtonsExcept(QToolButton *keep);
-    void showCurrentModuleLabel(QToolButton *button, const QString &caption, int offset);
-    void setButtonPicture(QToolButton *button, const QString &fileName, const QString &tooltip);
-    QPixmap picture(const QString &fileName);
-    // Pasted or dropped text in the IP or net ID box keeps what typing could
-    // have entered; the rest is dropped with a beep.
-    void keepTypableText(QLineEdit *box);
     void treadRequested();
     void hartRequested();
+    void saveEventLog();
+    // Starts the upgrade program from the program folder.
+    void startFirmwareUpgradeTool();
 
     Station &m_station;
+    StationEvents &m_events;
     Prompter &m_prompter;
     std::unique_ptr<WindowReportSink> m_sink;
     WindowCommandState m_commandState;
     QString m_programFolder;
-    uint16_t m_modbusPort = 502;
-    uint16_t m_commandPort = 10000;
-    QHash<QString, QPixmap> m_pictures;
     std::function<void()> m_treadHandler;
     std::function<void()> m_hartHandler;
-    std::function<void(int)> m_slotPageHandler;
-    std::function<void(int)> m_mcuPageHandler;
 
     QToolBar *m_toolbar = nullptr;
     std::array<QAction *, kToolbarPositions + 1> m_toolbarActions{};
@@ -201,18 +169,7 @@ private:
     QMenu *m_monitorMenu = nullptr;
     QLineEdit *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
-    QGroupBox *m_controllerFrame = nullptr;
-    QLineEdit *m_ip = nullptr;
-    QLabel *m_netIdLabel = nullptr;
-    QLineEdit *m_netId = nullptr;
-    QPushButton *m_setNetId = nullptr;
-    QComboBox *m_node = nullptr;
-    std::array<QToolButton *, kUsedSlots> m_slots{};
-    std::array<QLabel *, kUsedSlots> m_slotLabels{};
-    std::array<QToolButton *, 2> m_mcus{};
-    std::array<QToolButton *, 2> m_powers{};
-    QLabel *m_currentModule = nullptr;
-    QFrame *m_picture = nullptr;
+    ControllerFrame *m_controller = nullptr;
     QStackedWidget *m_pages = nullptr;
     MappingTableView *m_mappingView = nullptr;
     QTreeWidget *m_eventLog = nullptr;

@@ -6,20 +6,24 @@
 namespace ondrix
 {
 
-class MainWindow;
-class MappingTables;
+class Prompter;
+class ReportSink;
+class StationEvents;
+struct Station;
 
 // The question before a load that would leave the station cleared: the
 // file's problem, then what loading it does.
 QString clearingLoadQuestion(const QString &problem);
 
 // The four settings-file commands of the File menu and the Load and Save
-// buttons, which ask before they act.
+// buttons, which ask before they act. A load replaces the station and says so
+// through the station's events; the settings file starts in `folder`.
 class SettingsCommands : public QObject
 {
     Q_OBJECT
 public:
-    SettingsCommands(MainWindow &window, MappingTables &tables, QObject *parent = nullptr);
+    SettingsCommands(Station &station, StationEvents &events, Prompter &prompter, ReportSink &sink,
+                     const QString &folder, QObject *parent = nullptr);
 
     QString settingsFilePath() const { return m_settingsFilePath; }
     void setSettingsFilePath(const QString &path) { m_settingsFilePath = path; }
@@ -33,12 +37,22 @@ public:
     void loadButton();
     void saveButton();
 
+signals:
+    // A file is about to be loaded into `node`, which whoever selects nodes
+    // shows.
+    void loadingNode(int node);
+    // The station now shown is the file's, not the controller's; emitted
+    // after the events said the station was replaced.
+    void stationLoaded();
+
 private:
     bool loadFrom(const QString &path);
     bool saveTo(const QString &path);
 
-    MainWindow &m_window;
-    MappingTables &m_tables;
+    Station &m_station;
+    StationEvents &m_events;
+    Prompter &m_prompter;
+    ReportSink &m_sink;
     QString m_settingsFilePath;
 };
 

@@ -1,22 +1,19 @@
 #include "shell/shell_session.h"
 
-#include "monitor/mapping_table_view.h"
+#include "shell/closable_prompter.h"
 #include "shell/controller_address.h"
 #include "shell/main_window.h"
+#include "transfer/controller_core.h"
 
 #include <QApplication>
 
 namespace ondrix
 {
 
-ShellSession::ShellSession(MainWindow &window, QObject *parent)
-    : QObject(parent), m_window(window), m_prompter(window.prompter()),
-      m_core(window.station(), window.reportSink(), m_prompter,
-             {[this] { m_window.RefreshControllerPicture(0); }, [this] { afterUploadSetting(); }}),
-      m_settings(window, m_core.tables),
-      m_tableActions(window.mappingTables(), m_core.tables, m_core.link, window.station(), m_prompter)
+ShellSession::ShellSession(MainWindow &window, ControllerCore &core, ClosablePrompter &corePrompter,
+                           QObject *parent)
+    : QObject(parent), m_window(window), m_core(core), m_prompter(corePrompter)
 {
-    window.mappingTables().attach(&m_core.tables);
     wireWindow();
 
     connect(&m_core.connection, &ControllerConnection::connectFinished, this,
@@ -27,6 +24,10 @@ ShellSession::ShellSession(MainWindow &window, QObject *parent)
     connect(&m_core.connection, &ControllerConnection::setNetIdFinished, this,
             [this](bool, const QString &text) { m_window.setNetIdText(text); });
     connect(&m_core.poller, &MonitorPoller::monitorStateChanged, this, &ShellSession::onMonitorStateChanged);
+    // The buttons and the caption follow an Upload before anyone hears that it
+    // finished; the picture, first slot and labels came with the replaced
+    // station.
+    connect(&m_core.uploadCommand, &UploadCommand::finished, this, &ShellSession::onUploadCommandFinished);
     connect(&m_core.uploadCommand, &UploadCommand::finished, this, &ShellSession::restorePointer);
     connect(&m_core.downloadCommand, &DownloadCommand::finished, this, &ShellSession::restorePointer);
     connect(&m_core.uploadCommand, &UploadCommand::finished, this, &ShellSession::uploadFinished);
@@ -48,6 +49,12 @@ ShellSession::~ShellSession()
     // tests: nothing may reach it once the core objects go.
     disconnect(&m_window, nullptr, this, nullptr);
     closeLinks();
+}
+
+void ShellSession::setPorts(uint16_t modbusPort, uint16_t commandPort)
+{
+    m_modbusPort = modbusPort;
+    m_commandPort = commandPort;
 }
 
 void ShellSession::wireWindow()
@@ -81,7 +88,7 @@ void ShellSession::connectController()
     m_window.commandState().connectStarted();
     applyStates();
     showBusyPointer();
-    if (!m_core.connection.Connect(*address, m_window.modbusPort(), m_window.commandPort())) {
+    if (!m_core.connection.Connect(*address, m_modbusPort, m_commandPort)) {
         restorePointer();
         m_window.commandState().connectFailed();
         applyStates();
@@ -93,7 +100,7 @@ void ShellSession::onConnectFinished(bool ok)
     restorePointer();
     if (ok) {
         m_window.commandState().connectSucceeded();
-        m_window.setNetIdText(QString::number(m_window.station().ConfigReal.NetID));
+        m_window.setNetIdText(QString::number(m_core.station.ConfigReal.NetID));
     } else {
         m_window.commandState().connectFailed();
     }
@@ -126,18 +133,13 @@ void ShellSession::upload()
         restorePointer();
 }
 
-void ShellSession::afterUploadSetting()
+void ShellSession::onUploadCommandFinished(const UploadResult &result)
 {
+    // An Upload ended by a Disconnect has no follow-up.
+    if (result.aborted)
+        return;
     m_window.commandState().uploadFinished();
     applyStates();
-    const NodeConfig &real = m_window.station().ConfigReal;
-    for (int slot = 0; slot < kUsedSlots; ++slot) {
-        if (real.ModuleExist[size_t(slot)] != kFalse) {
-            m_window.selectSlot(slot);
-            break;
-        }
-    }
-    m_window.setSlotClassLabels();
     m_window.setCaptionMode(CaptionMode::Online);
 }
 

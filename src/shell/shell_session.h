@@ -1,28 +1,36 @@
 #pragma once
 
-#include "monitor/table_actions.h"
-#include "shell/closable_prompter.h"
-#include "shell/settings_commands.h"
-#include "transfer/controller_core.h"
+#include "transfer/download_planner.h"
+#include "transfer/upload_planner.h"
 
 #include <QObject>
+
+#include <cstdint>
 
 namespace ondrix
 {
 
+class ClosablePrompter;
 class MainWindow;
+struct ControllerCore;
+struct MonitorState;
 
-// The core of the tool behind the main window: both sockets, the Modbus link
-// and command channel, the step runner, the connection, the polling cycle and
-// link supervision, Upload and Download, the mapping tables, the settings
-// commands and the table actions. Every command of the window is carried out
-// here and its outcome is shown back in the window.
+// The window's online commands carried out on the controller core: Connect,
+// Disconnect, Set net ID, Upload, Download, monitoring and Exit, each with its
+// outcome shown back in the window. The core and its prompter are built by
+// whoever assembles the program and outlive the session.
 class ShellSession : public QObject
 {
     Q_OBJECT
 public:
-    explicit ShellSession(MainWindow &window, QObject *parent = nullptr);
+    ShellSession(MainWindow &window, ControllerCore &core, ClosablePrompter &corePrompter,
+                 QObject *parent = nullptr);
     ~ShellSession() override;
+
+    // Ports of the next connect.
+    uint16_t modbusPort() const { return m_modbusPort; }
+    uint16_t commandPort() const { return m_commandPort; }
+    void setPorts(uint16_t modbusPort, uint16_t commandPort);
 
     // The commands, as the tool bar and the menus run them.
     void connectController();
@@ -36,17 +44,6 @@ public:
     // ending sequences would report opens a box any more.
     void closeLinks();
 
-    MappingTables &tables() { return m_core.tables; }
-    ModbusLink &modbusLink() { return m_core.link; }
-    ControllerConnection &connection() { return m_core.connection; }
-    MonitorPoller &poller() { return m_core.poller; }
-    LinkSupervisor &supervisor() { return m_core.supervisor; }
-    StepRunner &stepRunner() { return m_core.runner; }
-    // The prompter of the core's sequences (silent once the session closes).
-    Prompter &corePrompter() { return m_prompter; }
-    SettingsCommands &settings() { return m_settings; }
-    TableActions &tableActions() { return m_tableActions; }
-
 signals:
     void connectFinished(bool ok);
     void uploadFinished(const ondrix::UploadResult &result);
@@ -57,7 +54,7 @@ private:
     void onConnectFinished(bool ok);
     void onDisconnected();
     void onMonitorStateChanged(const MonitorState &state);
-    void afterUploadSetting();
+    void onUploadCommandFinished(const UploadResult &result);
     void applyStates();
     // Connect, Upload and Download keep the busy pointer from their start
     // until they end, as a tool bar command does for the whole of its run.
@@ -65,10 +62,10 @@ private:
     void restorePointer();
 
     MainWindow &m_window;
-    ClosablePrompter m_prompter;
-    ControllerCore m_core;
-    SettingsCommands m_settings;
-    TableActions m_tableActions;
+    ControllerCore &m_core;
+    ClosablePrompter &m_prompter;
+    uint16_t m_modbusPort = 502;
+    uint16_t m_commandPort = 10000;
     bool m_busyPointer = false;
 };
 

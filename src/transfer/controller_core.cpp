@@ -3,19 +3,30 @@
 namespace ondrix
 {
 
-ControllerCore::ControllerCore(Station &station, ReportSink &sink, Prompter &prompter,
-                               UploadViewSteps viewSteps)
-    : station(station), link(modbusSocket, station, tables.liveValues(), prompter),
-      command(commandSocket, station, prompter), runner(link, command, sink, prompter),
+ControllerCore::ControllerCore(Station &station, ReportSink &sink, Prompter &prompter)
+    : ControllerCore(station, std::make_unique<StationEvents>(), nullptr, sink, prompter)
+{
+}
+
+ControllerCore::ControllerCore(Station &station, StationEvents &events, ReportSink &sink, Prompter &prompter)
+    : ControllerCore(station, nullptr, &events, sink, prompter)
+{
+}
+
+ControllerCore::ControllerCore(Station &station, std::unique_ptr<StationEvents> ownEvents,
+                               StationEvents *runEvents, ReportSink &sink, Prompter &prompter)
+    : m_ownEvents(std::move(ownEvents)), station(station), events(runEvents ? *runEvents : *m_ownEvents),
+      link(modbusSocket, station, tables.liveValues(), prompter), command(commandSocket, station, prompter),
+      runner(link, command, sink, prompter),
       connection(link, command, runner, station, tables, sink, prompter),
       poller(link, connection, station, tables, prompter), supervisor(link, command, connection, poller),
       timers(poller, supervisor), upload(station, link, runner, sink, prompter),
       download(station, link, runner, timers, sink, prompter),
-      uploadCommand(upload, station, timers,
-                    {std::move(viewSteps.refreshPicture), [this] { rebuildTables(); },
-                     std::move(viewSteps.afterSetting)}),
+      uploadCommand(upload, station, timers, {{}, {}, [this] { emit events.stationReplaced(); }}),
       downloadCommand(download, [this] { rebuildTables(); })
 {
+    // The tables go with the core: a run's events may outlive it.
+    QObject::connect(&events, &StationEvents::stationReplaced, &tables, [this] { rebuildTables(); });
 }
 
 ControllerCore::~ControllerCore()

@@ -10,12 +10,13 @@
 #include "model/prompter.h"
 #include "model/report_sink.h"
 #include "model/station.h"
+#include "model/station_events.h"
 #include "monitor/mapping_tables.h"
 #include "transfer/download_command.h"
 #include "transfer/link_transfer_timers.h"
 #include "transfer/upload_command.h"
 
-#include <functional>
+#include <memory>
 
 namespace ondrix
 {
@@ -24,17 +25,19 @@ namespace ondrix
 // each other: both sockets, the Modbus link and the command channel, the step
 // runner, the connection, the polling cycle and the link supervision, Upload
 // and Download with their commands, and the mapping tables they fill. The
-// window and the command-line tool each own one and add their own steps.
+// engineering tool and the command-line tool each build one.
+//
+// An Upload's follow-up, once ConfigReal is copied to ConfigSetting, tells the
+// station's events that the station was replaced. The mapping tables listen
+// and rebuild; whoever shows the station listens too.
 struct ControllerCore {
-    // The Upload command's steps that belong to whoever shows the station:
-    // the controller picture, then the buttons, first page and labels. Either
-    // may be empty.
-    struct UploadViewSteps {
-        std::function<void()> refreshPicture;
-        std::function<void()> afterSetting;
-    };
+private:
+    // The command-line tool has no events of its own: the core keeps them.
+    std::unique_ptr<StationEvents> m_ownEvents;
 
-    ControllerCore(Station &station, ReportSink &sink, Prompter &prompter, UploadViewSteps viewSteps = {});
+public:
+    ControllerCore(Station &station, ReportSink &sink, Prompter &prompter);
+    ControllerCore(Station &station, StationEvents &events, ReportSink &sink, Prompter &prompter);
     ~ControllerCore();
 
     ControllerCore(const ControllerCore &) = delete;
@@ -46,6 +49,7 @@ struct ControllerCore {
     void closeLinks();
 
     Station &station;
+    StationEvents &events;
     MappingTables tables;
     TcpLinkSocket modbusSocket;
     TcpLinkSocket commandSocket;
@@ -60,6 +64,10 @@ struct ControllerCore {
     DownloadSequence download;
     UploadCommand uploadCommand;
     DownloadCommand downloadCommand;
+
+private:
+    ControllerCore(Station &station, std::unique_ptr<StationEvents> ownEvents, StationEvents *runEvents,
+                   ReportSink &sink, Prompter &prompter);
 };
 
 } // namespace ondrix

@@ -1,14 +1,16 @@
 // The editor's pages in the window: the slot and MCU picture clicks, and an
 // unattended run that opens a page.
 #include "app/editor_wiring.h"
+#include "app/tool_assembly.h"
 #include "app/unattended_run.h"
 #include "editor_ui/page_view.h"
 #include "model/station.h"
+#include "model/station_events.h"
 #include "shell/main_window.h"
-#include "shell/shell_session.h"
 #include "sim/station_simulator.h"
 #include "support/scripted_prompter.h"
 
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -31,13 +33,13 @@ protected:
         ASSERT_TRUE(simulator.start()) << simulator.errorString().toStdString();
         window.setProgramFolder(QStringLiteral(ONDRIX_SOURCE_DIR "/src/app/pictures"));
         window.setControllerHost(QStringLiteral("127.0.0.1"));
-        window.setPorts(simulator.modbusPort(), simulator.commandPort());
+        tool.session.setPorts(simulator.modbusPort(), simulator.commandPort());
         window.show();
     }
 
     int run(CommandLineOptions options)
     {
-        UnattendedRun unattended(window, session, options);
+        UnattendedRun unattended(window, tool.session, options);
         QSignalSpy finished(&unattended, &UnattendedRun::finished);
         unattended.controllerReady();
         unattended.windowShown();
@@ -54,11 +56,11 @@ protected:
 
     StationSimulator simulator{QStringLiteral(ONDRIX_SOURCE_DIR "/examples/demo_station.ini")};
     Station station;
-    test::ScriptedPrompter prompter;
-    MainWindow window{station, prompter};
-    ShellSession session{window};
     StationEvents events;
-    EditorWiring editor{window, events};
+    test::ScriptedPrompter prompter;
+    MainWindow window{station, events, prompter};
+    ToolAssembly tool{window, station, events, prompter, window.reportSink()};
+    EditorWiring editor{window, station, events, prompter, window.reportSink()};
     QTemporaryDir dir;
 };
 
@@ -85,6 +87,51 @@ TEST_F(EditorWiringTest, TheUploadOpensTheFirstSlotsPageAndASlotClickAnother)
     child<QToolButton>(QStringLiteral("optMCU_0"))->click();
     EXPECT_EQ(window.currentPage()->objectName(), QStringLiteral("fmeIOMPoolConf"));
     EXPECT_TRUE(prompter.records.isEmpty());
+}
+
+TEST_F(EditorWiringTest, ConfigurationFramesCarryTheirCaptions)
+{
+    const std::pair<QString, QString> frames[] = {
+        {"fmeCAIConf", "Configuration (AI)"},     {"fmeCAOConf", "Configuration (AO)"},
+        {"fmeDigitalOut", "Configuration  (DO)"}, {"fmePIIOMConf", "Configuration (PI)"},
+        {"fmePOIOMConf", "Configuration (PO)"},   {"fmeIOMPoolConf", "Common IOM Configuration"},
+        {"fmeCAISConf", "Configuration (TC)"},
+    };
+    // The TC/RTD frame is only ever shown filled, and then names the kind of
+    // module it shows: a thermocouple module in slot 1 brings it up here.
+    NodeConfig &real = station.ConfigReal;
+    real.Module[1] = QStringLiteral("Q-5340");
+    real.ModuleExist[1] = kTrue;
+    real.NMTState[1] = 32;
+    window.RefreshControllerPicture(0);
+    window.selectSlot(1);
+    EXPECT_EQ(window.currentPage()->objectName(), QStringLiteral("fmeCAISConf"));
+    for (const auto &[name, caption] : frames) {
+        auto *frame = child<QGroupBox>(name);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->title(), caption);
+        EXPECT_EQ(window.page(name), frame);
+    }
+}
+
+TEST_F(EditorWiringTest, SlotClickOpensAPageOnlyForARunningModule)
+{
+    NodeConfig &real = station.ConfigReal;
+    real.Module[2] = QStringLiteral("Q-5420A");
+    real.ModuleExist[2] = kTrue;
+    window.RefreshControllerPicture(0);
+
+    const std::pair<int16_t, const char *> cases[] = {
+        {0, "fmeNoModule"}, {32, "fmeCAOConf"}, {16, "fmeCAOConf"}, {8, "fmeNoModule"}, {64, "fmeCAOConf"}};
+    for (const auto &[nmt, page] : cases) {
+        real.NMTState[2] = nmt;
+        window.selectSlot(2);
+        EXPECT_EQ(window.currentPage()->objectName(), page) << nmt;
+        EXPECT_EQ(window.selectedSlot(), 2);
+        EXPECT_EQ(station.CurrentSlot, 2);
+    }
+    window.selectSlot(-1);
+    EXPECT_EQ(window.selectedSlot(), -1);
 }
 
 TEST_F(EditorWiringTest, SetReportsInTheWindowAndTellsWhoCares)

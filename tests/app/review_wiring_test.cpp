@@ -2,6 +2,7 @@
 // Download, against the simulator in-process.
 #include "app/editor_wiring.h"
 #include "app/review_wiring.h"
+#include "app/tool_assembly.h"
 #include "app/unattended_run.h"
 #include "editor/page_catalog.h"
 #include "editor_ui/review_changes_dialog.h"
@@ -40,7 +41,7 @@ protected:
         ASSERT_TRUE(simulator.start()) << simulator.errorString().toStdString();
         window.setProgramFolder(QStringLiteral(ONDRIX_SOURCE_DIR "/src/app/pictures"));
         window.setControllerHost(QStringLiteral("127.0.0.1"));
-        window.setPorts(simulator.modbusPort(), simulator.commandPort());
+        session.setPorts(simulator.modbusPort(), simulator.commandPort());
         window.show();
     }
     void TearDown() override { qputenv("XDG_DATA_HOME", m_oldDataHome); }
@@ -94,12 +95,13 @@ protected:
     QByteArray m_oldDataHome;
     StationSimulator simulator{QStringLiteral(ONDRIX_SOURCE_DIR "/examples/demo_station.ini")};
     Station station;
-    test::ScriptedPrompter prompter;
-    MainWindow window{station, prompter};
-    ShellSession session{window};
     StationEvents events;
-    EditorWiring editor{window, events};
-    ReviewWiring review{window, session, editor.pages().models()};
+    test::ScriptedPrompter prompter;
+    MainWindow window{station, events, prompter};
+    ToolAssembly tool{window, station, events, prompter, window.reportSink()};
+    ShellSession &session = tool.session;
+    EditorWiring editor{window, station, events, prompter, window.reportSink()};
+    ReviewWiring review{window, station, prompter, session, tool.core.connection, editor.pages().models()};
 };
 
 TEST_F(ReviewWiringTest, TheMenuItemEndsTheOnlineMenuAndFollowsTheConnection)

@@ -1,9 +1,10 @@
+#include "app/tool_assembly.h"
 #include "app/unattended_run.h"
 #include "app/unattended_trend.h"
 #include "model/station.h"
+#include "model/station_events.h"
 #include "scope_ui/scope_window_host.h"
 #include "shell/main_window.h"
-#include "shell/shell_session.h"
 #include "sim/station_simulator.h"
 #include "support/scripted_prompter.h"
 
@@ -30,7 +31,7 @@ protected:
         ASSERT_TRUE(simulator.start()) << simulator.errorString().toStdString();
         window.setProgramFolder(QStringLiteral(ONDRIX_SOURCE_DIR "/src/app/pictures"));
         window.setControllerHost(QStringLiteral("127.0.0.1"));
-        window.setPorts(simulator.modbusPort(), simulator.commandPort());
+        session.setPorts(simulator.modbusPort(), simulator.commandPort());
         window.show();
     }
 
@@ -48,9 +49,11 @@ protected:
 
     StationSimulator simulator{QStringLiteral(ONDRIX_SOURCE_DIR "/examples/demo_station.ini")};
     Station station;
+    StationEvents events;
     test::ScriptedPrompter prompter;
-    MainWindow window{station, prompter};
-    ShellSession session{window};
+    MainWindow window{station, events, prompter};
+    ToolAssembly tool{window, station, events, prompter, window.reportSink()};
+    ShellSession &session = tool.session;
     QTemporaryDir dir;
 };
 
@@ -71,7 +74,7 @@ TEST_F(UnattendedRunTest, ConnectsUploadsMonitorsAndStoresThePicture)
     ASSERT_FALSE(picture.isNull());
     EXPECT_EQ(picture.size(), window.grab().size());
     // The picture is the last thing: the links are closed after it.
-    EXPECT_FALSE(session.modbusLink().isConnected());
+    EXPECT_FALSE(tool.core.link.isConnected());
     EXPECT_TRUE(prompter.records.isEmpty());
 }
 
@@ -81,7 +84,7 @@ TEST_F(UnattendedRunTest, AFailedStepStillStoresThePictureButSaysSo)
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 closed = probe.serverPort();
     probe.close();
-    window.setPorts(closed, simulator.commandPort());
+    session.setPorts(closed, simulator.commandPort());
 
     CommandLineOptions options;
     options.connect = options.upload = true;
@@ -112,8 +115,7 @@ TEST_F(UnattendedRunTest, WaitsForTheControllerAndTheWindow)
 
 TEST_F(UnattendedRunTest, TrendsTheChannelsExportsThemAndPicturesTheScope)
 {
-    ScopeWindowHost scope(session.tables(), session.poller(), session.modbusLink(), session.connection(),
-                          prompter);
+    ScopeWindowHost scope(tool.core.tables, tool.core.poller, tool.core.link, tool.core.connection, prompter);
     window.setTreadHandler([&scope] { scope.show(); });
     const ParsedCommandLine parsed =
         parseCommandLine({"--trend", "AI:0,AI:8,DO:160", "--trend-ticks", "2", "--trend-csv",
@@ -145,8 +147,7 @@ TEST_F(UnattendedRunTest, TrendsTheChannelsExportsThemAndPicturesTheScope)
 
 TEST_F(UnattendedRunTest, ATrendChannelTheStationLacksFailsTheRun)
 {
-    ScopeWindowHost scope(session.tables(), session.poller(), session.modbusLink(), session.connection(),
-                          prompter);
+    ScopeWindowHost scope(tool.core.tables, tool.core.poller, tool.core.link, tool.core.connection, prompter);
     window.setTreadHandler([&scope] { scope.show(); });
     CommandLineOptions options;
     options.connect = options.upload = true;

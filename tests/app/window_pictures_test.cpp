@@ -1,7 +1,8 @@
+#include "app/tool_assembly.h"
 #include "model/station.h"
+#include "model/station_events.h"
 #include "shell/dialog_prompter.h"
 #include "shell/main_window.h"
-#include "shell/shell_session.h"
 #include "sim/station_simulator.h"
 #include "support/scripted_prompter.h"
 
@@ -69,17 +70,19 @@ QString artifactPath(const QString &name)
 TEST(RefusedConnectPicture, OneBoxOverTheFailureText)
 {
     Station station;
+    StationEvents events;
     DialogPrompter prompter;
-    MainWindow window(station, prompter);
+    MainWindow window(station, events, prompter);
     prompter.setParent(&window);
     window.setProgramFolder(QStringLiteral(ONDRIX_SOURCE_DIR "/src/app/pictures"));
-    ShellSession session(window);
+    ToolAssembly tool(window, station, events, prompter, window.reportSink());
+    ShellSession &session = tool.session;
     QTcpServer probe;
     ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
     const quint16 closed = probe.serverPort();
     probe.close();
     window.setControllerHost(QStringLiteral("127.0.0.1"));
-    window.setPorts(closed, closed);
+    session.setPorts(closed, closed);
     window.show();
 
     const QString path = artifactPath(QStringLiteral("refused_connect.png"));
@@ -123,12 +126,14 @@ TEST(UploadProgressPicture, TheBarBesideTheStatusLine)
     StationSimulator simulator(QStringLiteral(ONDRIX_SOURCE_DIR "/examples/demo_station.ini"));
     ASSERT_TRUE(simulator.start()) << simulator.errorString().toStdString();
     Station station;
+    StationEvents events;
     test::ScriptedPrompter prompter;
-    MainWindow window(station, prompter);
+    MainWindow window(station, events, prompter);
     window.setProgramFolder(QStringLiteral(ONDRIX_SOURCE_DIR "/src/app/pictures"));
-    ShellSession session(window);
+    ToolAssembly tool(window, station, events, prompter, window.reportSink());
+    ShellSession &session = tool.session;
     window.setControllerHost(QStringLiteral("127.0.0.1"));
-    window.setPorts(simulator.modbusPort(), simulator.commandPort());
+    session.setPorts(simulator.modbusPort(), simulator.commandPort());
     window.show();
     QSignalSpy connected(&session, &ShellSession::connectFinished);
     window.toolbarAction(MainWindow::TbConnect)->trigger();

@@ -2,12 +2,13 @@
 // controller on free loopback ports: opened from the menu, Send and Update
 // through its buttons, and the unattended run's --hart.
 #include "app/hart_wiring.h"
+#include "app/tool_assembly.h"
 #include "app/unattended_run.h"
 #include "hart_ui/hart_window.h"
 #include "link/traffic_trace.h"
 #include "model/station.h"
+#include "model/station_events.h"
 #include "shell/main_window.h"
-#include "shell/shell_session.h"
 #include "sim/station_simulator.h"
 #include "support/recording_traffic_trace.h"
 #include "support/scripted_prompter.h"
@@ -68,8 +69,8 @@ protected:
         simulator->setHartDelayMs(0);
         window.setProgramFolder(QStringLiteral(ONDRIX_SOURCE_DIR "/src/app/pictures"));
         window.setControllerHost(QStringLiteral("127.0.0.1"));
-        window.setPorts(simulator->modbusPort(), simulator->commandPort());
-        session.modbusLink().setTrace(&trace);
+        session.setPorts(simulator->modbusPort(), simulator->commandPort());
+        core.link.setTrace(&trace);
         window.show();
     }
 
@@ -109,10 +110,13 @@ protected:
     std::unique_ptr<StationSimulator> simulator;
     test::RecordingTrafficTrace trace;
     Station station;
+    StationEvents events;
     test::ScriptedPrompter prompter;
-    MainWindow window{station, prompter};
-    ShellSession session{window};
-    HartWiring hart{window, session};
+    MainWindow window{station, events, prompter};
+    ToolAssembly tool{window, station, events, prompter, window.reportSink()};
+    ShellSession &session = tool.session;
+    ControllerCore &core = tool.core;
+    HartWiring hart{window, core, tool.corePrompter};
     QTemporaryDir dir;
 };
 
@@ -203,8 +207,8 @@ TEST_F(HartWindowTest, NoOtherFrameGoesOutWhileTheReplyIsAwaited)
 {
     ASSERT_TRUE(connectAndUpload());
     window.toolbarAction(MainWindow::TbMonitor)->trigger();
-    ASSERT_TRUE(session.poller().isMonitoring());
-    ASSERT_TRUE(session.supervisor().isRunning());
+    ASSERT_TRUE(core.poller.isMonitoring());
+    ASSERT_TRUE(core.supervisor.isRunning());
     HartCommandWindow *w = openHart();
     w->sendButton()->click();
 
@@ -221,9 +225,9 @@ TEST_F(HartWindowTest, NoOtherFrameGoesOutWhileTheReplyIsAwaited)
     w->updateButton()->click();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return std::any_of(trace.records.begin(), trace.records.end(), isReplyRead); }, 2000));
-    session.supervisor().tick();
-    session.poller().setPollState(2);
-    session.poller().tick();
+    core.supervisor.tick();
+    core.poller.setPollState(2);
+    core.poller.tick();
     ASSERT_TRUE(finished.wait(3000));
     EXPECT_TRUE(finished.at(0).at(0).toBool());
     EXPECT_TRUE(rows(w->receiveList()).value(0).endsWith("FINISH"));
@@ -248,15 +252,15 @@ TEST_F(HartWindowTest, NoOtherFrameGoesOutWhileTheReplyIsAwaited)
                                [](const TraceRecord &r) { return r.direction == TraceDirection::Sent; });
         },
         2000));
-    EXPECT_TRUE(session.poller().isMonitoring());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return session.poller().isPolling(); }, 1000));
+    EXPECT_TRUE(core.poller.isMonitoring());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return core.poller.isPolling(); }, 1000));
 }
 
 TEST_F(HartWindowTest, ASilentControllerShowsNothingAndPollingResumes)
 {
     ASSERT_TRUE(connectAndUpload());
     window.toolbarAction(MainWindow::TbMonitor)->trigger();
-    ASSERT_TRUE(session.poller().isMonitoring());
+    ASSERT_TRUE(core.poller.isMonitoring());
     HartCommandWindow *w = openHart();
     ASSERT_TRUE(update(*w));
     const QStringList before = rows(w->receiveList());
@@ -270,14 +274,14 @@ TEST_F(HartWindowTest, ASilentControllerShowsNothingAndPollingResumes)
     QSignalSpy finished(&hart.commands(), &HartCommands::updateFinished);
     w->updateButton()->click();
     EXPECT_FALSE(w->updateButton()->isEnabled());
-    EXPECT_FALSE(session.poller().Timer1().isActive());
+    EXPECT_FALSE(core.poller.Timer1().isActive());
     ASSERT_TRUE(finished.wait(3000));
     EXPECT_GE(clock.elapsed(), 480);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_TRUE(w->updateButton()->isEnabled());
     EXPECT_EQ(rows(w->receiveList()), before);
-    EXPECT_TRUE(session.poller().isMonitoring());
-    EXPECT_TRUE(session.poller().Timer1().isActive());
+    EXPECT_TRUE(core.poller.isMonitoring());
+    EXPECT_TRUE(core.poller.Timer1().isActive());
     EXPECT_TRUE(prompter.records.isEmpty());
 }
 
@@ -286,7 +290,7 @@ TEST_F(HartWindowTest, StaysOpenAcrossDisconnectAndSaysNotConnected)
     ASSERT_TRUE(connectAndUpload());
     HartCommandWindow *w = openHart();
     window.toolbarAction(MainWindow::TbDisconnect)->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !session.modbusLink().isConnected(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !core.link.isConnected(); }, 3000));
     EXPECT_TRUE(w->isVisible());
     w->sendButton()->click();
     EXPECT_TRUE(w->sendButton()->isEnabled());

@@ -25,8 +25,8 @@ protected:
     void SetUp() override
     {
         SessionTest::SetUp();
-        host = std::make_unique<ScopeWindowHost>(session->tables(), session->poller(), session->modbusLink(),
-                                                 session->connection(), prompter);
+        host = std::make_unique<ScopeWindowHost>(core().tables, core().poller, core().link, core().connection,
+                                                 prompter);
         window->setTreadHandler([this] { host->show(); });
         ASSERT_TRUE(connectAndUpload());
     }
@@ -102,12 +102,12 @@ TEST_F(ScopeWindowTest, TreadOpensOneWindowWithTheSelectorsAndGrid)
 
 TEST_F(ScopeWindowTest, AddDuringAnUploadSwitchesMonitoringOnButLeavesTheTimerToTheUpload)
 {
-    MonitorPoller &poller = session->poller();
+    MonitorPoller &poller = core().poller;
     ASSERT_FALSE(poller.isMonitoring());
     ScopeWindow *w = openScope();
     ASSERT_NE(w, nullptr);
 
-    QSignalSpy uploaded(session.get(), &ShellSession::uploadFinished);
+    QSignalSpy uploaded(session, &ShellSession::uploadFinished);
     toolbar(MainWindow::TbUpload)->trigger();
     ASSERT_TRUE(uploaded.isEmpty());
     click(scopeChild<QPushButton>(w, "cmdAdd"));
@@ -139,12 +139,12 @@ TEST_F(ScopeWindowTest, TheRangeWindowSetsBothTimersAndSaysWhyItRefuses)
     interval->setText("1500");
     click(dialog->findChild<QPushButton *>("cmdSet"));
     EXPECT_EQ(w->scope().timerInterval(), 1500);
-    EXPECT_EQ(session->poller().Timer1().interval(), 300);
+    EXPECT_EQ(core().poller.Timer1().interval(), 300);
     // The polling tick keeps that interval until the main window sets its own.
-    EXPECT_EQ(session->poller().MonitorTickInterval(), 100);
-    QSignalSpy ticks(&session->poller(), &MonitorPoller::tickFinished);
+    EXPECT_EQ(core().poller.MonitorTickInterval(), 100);
+    QSignalSpy ticks(&core().poller, &MonitorPoller::tickFinished);
     ASSERT_TRUE(ticks.wait(3000));
-    EXPECT_EQ(session->poller().Timer1().interval(), 300);
+    EXPECT_EQ(core().poller.Timer1().interval(), 300);
     EXPECT_TRUE(dialog->messageText().isEmpty());
     EXPECT_TRUE(dialog->isVisible());
 
@@ -155,16 +155,16 @@ TEST_F(ScopeWindowTest, TheRangeWindowSetsBothTimersAndSaysWhyItRefuses)
     EXPECT_EQ(w->scope().timerInterval(), 1500);
 
     // An Upload resumes polling at its tick; the scope keeps its interval.
-    QSignalSpy uploaded(session.get(), &ShellSession::uploadFinished);
+    QSignalSpy uploaded(session, &ShellSession::uploadFinished);
     toolbar(MainWindow::TbUpload)->trigger();
     ASSERT_TRUE(uploaded.wait(20000));
-    EXPECT_EQ(session->poller().Timer1().interval(), 100);
+    EXPECT_EQ(core().poller.Timer1().interval(), 100);
     EXPECT_EQ(w->scope().timerInterval(), 1500);
 
     // The main window's interval command sets the scope's timer to its tick.
     prompter.texts = {"600"};
     action("mnuMonitorTimeInterval")->trigger();
-    EXPECT_EQ(session->poller().MonitorTickInterval(), 120);
+    EXPECT_EQ(core().poller.MonitorTickInterval(), 120);
     EXPECT_EQ(w->scope().timerInterval(), 120);
 
     click(dialog->findChild<QPushButton *>("cmdExit"));
@@ -178,8 +178,8 @@ TEST_F(ScopeWindowTest, AnOutputWrittenThroughChannelInformationShowsAsAStep)
     const int address = 160;
     simulator->station().live.DoLiveState[address] = 0;
     ASSERT_TRUE(w->scope().addChannel(ScopeKind::DO, address));
-    ASSERT_TRUE(session->poller().isMonitoring());
-    const int row = session->tables().findChannelRow(MonitorTable::DOMapping, address);
+    ASSERT_TRUE(core().poller.isMonitoring());
+    const int row = core().tables.findChannelRow(MonitorTable::DOMapping, address);
     QTRY_COMPARE_WITH_TIMEOUT(cell(MonitorTable::DOMapping, row, ValueColumn), QString("OFF"), 5000);
 
     // A click on the address cell opens the channel's window; its box reads OFF.

@@ -25,14 +25,13 @@ using MainWindowTest = WindowTest;
 
 TEST_F(MainWindowTest, EveryNamedControlExists)
 {
-    const QStringList names = {
-        "Toolbar",        "txtStatus",     "fmeController",   "fmeController_8000E", "TxtCtlIP",
-        "LblNetID",       "TxtNetID",      "CmdSetNetID",     "ComboNODE",           "lbCurrentModule",
-        "fme8000E",       "fmeIOMMapping", "fmeEventLog",     "fmeCAIConf",          "fmeCAISConf",
-        "fmeCAOConf",     "fmeDigitalOut", "fmePIIOMConf",    "fmePOIOMConf",        "fmeIOMPoolConf",
-        "fmeNoModule",    "lvwEventLog",   "cmdEventLogSave", "cmdEventLogClear",    "sstExport",
-        "CmdSaveSummary", "lvwDIMapping",  "lvwDOMapping",    "lvwAIMapping",        "lvwAOMapping",
-        "lvwPIMapping",   "lvwPOMapping",  "lvwIOMSummary",   "lvwMCUSummary"};
+    const QStringList names = {"Toolbar",          "txtStatus",       "fmeController",  "fmeController_8000E",
+                               "TxtCtlIP",         "LblNetID",        "TxtNetID",       "CmdSetNetID",
+                               "ComboNODE",        "lbCurrentModule", "fme8000E",       "fmeIOMMapping",
+                               "fmeEventLog",      "fmeNoModule",     "lvwEventLog",    "cmdEventLogSave",
+                               "cmdEventLogClear", "sstExport",       "CmdSaveSummary", "lvwDIMapping",
+                               "lvwDOMapping",     "lvwAIMapping",    "lvwAOMapping",   "lvwPIMapping",
+                               "lvwPOMapping",     "lvwIOMSummary",   "lvwMCUSummary"};
     for (const QString &name : names)
         child(name);
     for (int i = 0; i < 8; ++i) {
@@ -45,22 +44,6 @@ TEST_F(MainWindowTest, EveryNamedControlExists)
     }
     for (int i = 0; i < 8; ++i)
         child<QLabel>(QStringLiteral("lablvw_%1").arg(i));
-}
-
-TEST_F(MainWindowTest, ConfigurationFramesCarryTheirCaptions)
-{
-    const std::pair<QString, QString> frames[] = {
-        {"fmeCAIConf", "Configuration (AI)"},           {"fmeCAISConf", "Configuration (TC/RTD)"},
-        {"fmeCAOConf", "Configuration (AO)"},           {"fmeDigitalOut", "Configuration  (DO)"},
-        {"fmePIIOMConf", "Configuration (PI)"},         {"fmePOIOMConf", "Configuration (PO)"},
-        {"fmeIOMPoolConf", "Common IOM Configuration"},
-    };
-    for (const auto &[name, caption] : frames) {
-        auto *frame = child<QGroupBox>(name);
-        ASSERT_NE(frame, nullptr);
-        EXPECT_EQ(frame->title(), caption);
-        EXPECT_EQ(window->page(name), frame);
-    }
 }
 
 TEST_F(MainWindowTest, ToolbarPositionsKeysTooltipsAndStartStates)
@@ -214,8 +197,6 @@ TEST_F(MainWindowTest, LoadedWindowShowsTheEmptyPageAndPlainCaption)
     EXPECT_FALSE(child<QLineEdit>("TxtCtlIP")->text().isEmpty());
     for (int i = 0; i < 8; ++i)
         EXPECT_FALSE(child(QStringLiteral("lblIOMName_%1").arg(i))->isVisibleTo(window.get()));
-    EXPECT_EQ(window->modbusPort(), 502);
-    EXPECT_EQ(window->commandPort(), 10000);
 }
 
 TEST_F(MainWindowTest, PageSwitchChecksTheItemOfThePageOnTop)
@@ -246,6 +227,10 @@ TEST_F(MainWindowTest, CheckMarksFollowEveryPageThatComesToTheTop)
 {
     station.ConfigReal.Power[0] = QStringLiteral("PWR-1");
     station.ConfigReal.MCU[0] = QStringLiteral("MCU-1");
+    // The editor's part: the page of an empty slot, and of an MCU here.
+    const auto showEmptyPage = [this] { window->showPage(QStringLiteral("fmeNoModule")); };
+    QObject::connect(&events, &StationEvents::slotSelected, window.get(), showEmptyPage);
+    QObject::connect(window.get(), &MainWindow::commonPageRequested, window.get(), showEmptyPage);
     const std::pair<const char *, std::function<void()>> moves[] = {
         {"power click", [this] { button("optPower_0")->click(); }},
         {"controller picture drawn (Upload, Load)", [this] { window->RefreshControllerPicture(0); }},
@@ -391,13 +376,13 @@ TEST_F(MainWindowTest, McuAndPowerClicks)
     EXPECT_FALSE(label->isVisibleTo(window.get()));
     EXPECT_EQ(child<QLineEdit>("TxtNetID")->text(), "17");
 
-    int mcuPage = -1;
-    window->setMcuPageHandler([&mcuPage](int index) { mcuPage = index; });
+    QSignalSpy mcuPage(window.get(), &MainWindow::commonPageRequested);
     button("optMCU_0")->click();
     EXPECT_TRUE(label->isVisibleTo(window.get()));
     EXPECT_EQ(label->text(), "QCU-XTCP");
     EXPECT_LT(label->x(), button("optMCU_0")->x());
-    EXPECT_EQ(mcuPage, 0);
+    ASSERT_EQ(mcuPage.size(), 1);
+    EXPECT_EQ(mcuPage[0][0].toInt(), 0);
 
     button("optPower_1")->click();
     EXPECT_EQ(label->text(), "QPW-24");
@@ -423,24 +408,51 @@ TEST_F(MainWindowTest, APictureClickedAgainStaysTheOnlySelectedOne)
     }
 }
 
-TEST_F(MainWindowTest, SlotClickOpensAPageOnlyForARunningModule)
+TEST_F(MainWindowTest, AReplacedStationIsDrawnWithItsFirstPresentSlotSelected)
 {
+    // Slot 1 is named but absent, so slot 3 is the first present one.
     NodeConfig &real = station.ConfigReal;
-    real.Module[2] = QStringLiteral("Q-5420A");
-    real.ModuleExist[2] = kTrue;
-    window->RefreshControllerPicture(0);
+    real.Controller = QStringLiteral("Ondrix-77");
+    real.Module[1] = QStringLiteral("Q-5120");
+    real.Module[3] = QStringLiteral("Q-5121");
+    real.ModuleExist[3] = kTrue;
+    real.Module[6] = QStringLiteral("Q-5420A");
+    real.ModuleExist[6] = kTrue;
+    QSignalSpy selected(&events, &StationEvents::slotSelected);
+    emit events.stationReplaced();
 
-    const std::pair<int16_t, const char *> cases[] = {
-        {0, "fmeNoModule"}, {32, "fmeCAOConf"}, {16, "fmeCAOConf"}, {8, "fmeNoModule"}, {64, "fmeCAOConf"}};
-    for (const auto &[nmt, page] : cases) {
-        real.NMTState[2] = nmt;
-        window->selectSlot(2);
-        EXPECT_EQ(currentPageName(), page) << nmt;
-        EXPECT_EQ(window->selectedSlot(), 2);
-        EXPECT_EQ(station.CurrentSlot, 2);
+    EXPECT_EQ(child<QGroupBox>("fmeController")->title(), "Ondrix-77");
+    EXPECT_EQ(button("optSlot_6")->toolTip(), "Q-5420A");
+    EXPECT_EQ(window->selectedSlot(), 3);
+    EXPECT_EQ(station.CurrentSlot, 3);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected[0][0].toInt(), 3);
+    EXPECT_EQ(child<QLabel>("lblIOMName_3")->text(), "D\nO");
+    EXPECT_TRUE(child<QLabel>("lblIOMName_3")->isVisibleTo(window.get()));
+
+    // A station without a present module selects none.
+    station = Station();
+    emit events.stationReplaced();
+    EXPECT_EQ(window->selectedSlot(), -1);
+    EXPECT_EQ(selected.size(), 1);
+}
+
+TEST_F(MainWindowTest, ASlotClickMakesItTheCurrentSlotAndSaysSo)
+{
+    station.ConfigReal.Module[2] = QStringLiteral("Q-5420A");
+    station.ConfigReal.ModuleExist[2] = kTrue;
+    window->RefreshControllerPicture(0);
+    QSignalSpy selected(&events, &StationEvents::slotSelected);
+    for (const char *slot : {"optSlot_2", "optSlot_5"}) {
+        button(slot)->click();
+        EXPECT_EQ(station.CurrentSlot, QString::fromLatin1(slot).right(1).toInt()) << slot;
     }
+    ASSERT_EQ(selected.size(), 2);
+    EXPECT_EQ(selected[0][0].toInt(), 2);
+    EXPECT_EQ(selected[1][0].toInt(), 5);
     window->selectSlot(-1);
     EXPECT_EQ(window->selectedSlot(), -1);
+    EXPECT_EQ(selected.size(), 2);
 }
 
 TEST_F(MainWindowTest, DisconnectedPictureIsEmptyAndShowsTheEmptyPage)

@@ -1,11 +1,12 @@
 #pragma once
 
+#include "app/tool_assembly.h"
 #include "link/traffic_trace.h"
 #include "model/station.h"
+#include "model/station_events.h"
 #include "monitor/mapping_table_view.h"
 #include "monitor/monitor_table.h"
 #include "shell/main_window.h"
-#include "shell/shell_session.h"
 #include "sim/station_simulator.h"
 #include "support/recording_traffic_trace.h"
 #include "support/scripted_prompter.h"
@@ -57,28 +58,32 @@ protected:
 
     void startWith(const QString &stationFile)
     {
-        session.reset();
+        tool.reset();
+        session = nullptr;
         window.reset();
         station = Station();
         simulator = std::make_unique<StationSimulator>(stationFile);
         ASSERT_TRUE(simulator->loadError().isEmpty()) << simulator->loadError().toStdString();
         ASSERT_TRUE(simulator->start()) << simulator->errorString().toStdString();
-        window = std::make_unique<MainWindow>(station, prompter);
+        window = std::make_unique<MainWindow>(station, events, prompter);
         window->setProgramFolder(QStringLiteral(ONDRIX_SOURCE_DIR "/src/app/pictures"));
-        session = std::make_unique<ShellSession>(*window);
+        tool = std::make_unique<ToolAssembly>(*window, station, events, prompter, window->reportSink());
+        session = &tool->session;
         window->setControllerHost(QStringLiteral("127.0.0.1"));
-        window->setPorts(simulator->modbusPort(), simulator->commandPort());
-        session->modbusLink().setTrace(&trace);
+        session->setPorts(simulator->modbusPort(), simulator->commandPort());
+        core().link.setTrace(&trace);
         window->show();
     }
 
     void TearDown() override
     {
-        session.reset();
+        tool.reset();
+        session = nullptr;
         window.reset();
         simulator.reset();
     }
 
+    ControllerCore &core() const { return tool->core; }
     QAction *toolbar(int position) const { return window->toolbarAction(position); }
     QAction *action(const char *name) const { return window->action(QString::fromLatin1(name)); }
     template <typename T = QWidget> T *child(const char *name) const
@@ -93,7 +98,7 @@ protected:
     // Presses Connect and waits for the outcome.
     bool connectWindow()
     {
-        QSignalSpy done(session.get(), &ShellSession::connectFinished);
+        QSignalSpy done(session, &ShellSession::connectFinished);
         toolbar(MainWindow::TbConnect)->trigger();
         if (done.isEmpty() && !done.wait(10000))
             return false;
@@ -102,7 +107,7 @@ protected:
     // Presses Upload and waits until it and its follow-up are done.
     bool uploadWindow()
     {
-        QSignalSpy done(session.get(), &ShellSession::uploadFinished);
+        QSignalSpy done(session, &ShellSession::uploadFinished);
         toolbar(MainWindow::TbUpload)->trigger();
         return !done.isEmpty() || done.wait(20000);
     }
@@ -140,11 +145,14 @@ protected:
     }
 
     Station station;
+    StationEvents events;
     BoxWatchingPrompter prompter;
     RecordingTrafficTrace trace;
     std::unique_ptr<StationSimulator> simulator;
     std::unique_ptr<MainWindow> window;
-    std::unique_ptr<ShellSession> session;
+    // The program's parts around the window, assembled as the program does.
+    std::unique_ptr<ToolAssembly> tool;
+    ShellSession *session = nullptr;
 };
 
 } // namespace ondrix::test

@@ -1,9 +1,10 @@
 #include "monitor/mapping_table_view.h"
-#include "monitor/mapping_tables.h"
 #include "settings/settings_file.h"
 #include "shell/settings_commands.h"
+#include "shell/settings_wiring.h"
 #include "shell/window_caption.h"
 #include "support/file_faults.h"
+#include "transfer/controller_core.h"
 #include "window_fixture.h"
 
 #include <QFile>
@@ -49,13 +50,17 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        window->mappingTables().attach(&tables);
-        commands = std::make_unique<SettingsCommands>(*window, tables);
+        // The core's tables rebuild when a load replaces the station.
+        core = std::make_unique<ControllerCore>(station, events, window->reportSink(), prompter);
+        window->mappingTables().attach(&core->tables);
+        commands = std::make_unique<SettingsCommands>(station, events, prompter, window->reportSink(),
+                                                      window->programFolder());
+        connectSettingsCommands(*window, *commands);
         commands->setSettingsFilePath(dir.filePath(QStringLiteral("Ondrix-40_MCU.ini")));
     }
 
     QTemporaryDir dir;
-    MappingTables tables;
+    std::unique_ptr<ControllerCore> core;
     std::unique_ptr<SettingsCommands> commands;
 };
 
@@ -63,7 +68,7 @@ protected:
 
 TEST_F(SettingsCommandsTest, SettingsFileStartsInTheProgramFolder)
 {
-    SettingsCommands fresh(*window, tables);
+    SettingsCommands fresh(station, events, prompter, window->reportSink(), window->programFolder());
     EXPECT_EQ(fresh.settingsFilePath(), window->programFolder() + "/Ondrix-40_MCU.ini");
 }
 
@@ -293,7 +298,7 @@ TEST_F(SettingsCommandsTest, SaveThatCannotReplaceTheFileKeepsItAndSaysWhy)
     const QString path = commands->settingsFilePath();
     const QByteArray old = "[Config0]\r\nController=old\r\n";
     ASSERT_TRUE(putFileBytes(path, old));
-    window->station().ConfigReal.Controller = QStringLiteral("Ondrix-77");
+    station.ConfigReal.Controller = QStringLiteral("Ondrix-77");
     {
         FileSizeLimit limit(16);
         ASSERT_TRUE(limit.active());

@@ -37,6 +37,15 @@ bool endsWith(const QString &text, const char *tail)
 
 } // namespace
 
+TEST_F(SessionTest, UntoldPortsAreTheControllersOwn)
+{
+    ClosablePrompter quiet(prompter);
+    ControllerCore otherCore(station, events, window->reportSink(), quiet);
+    const ShellSession fresh(*window, otherCore, quiet);
+    EXPECT_EQ(fresh.modbusPort(), 502);
+    EXPECT_EQ(fresh.commandPort(), 10000);
+}
+
 TEST_F(SessionTest, ConnectEnablesTheOnlineCommandsAndBuildsEmptyTables)
 {
     window->reportSink().appendLog(QStringLiteral("row of an earlier session"));
@@ -83,10 +92,10 @@ TEST_F(SessionTest, EachConnectFailureSaysWhyAndReturnsToOffline)
          "later."},
         // A socket error ends the connect with one box, the socket's own words.
         {"nobody listens on the Modbus port",
-         [this](StationSimulator &s) { window->setPorts(closedPort(), s.commandPort()); }, kFailConnect,
+         [this](StationSimulator &s) { session->setPorts(closedPort(), s.commandPort()); }, kFailConnect,
          "Connection refused"},
         {"nobody listens on the command port",
-         [this](StationSimulator &s) { window->setPorts(s.modbusPort(), closedPort()); }, kFailConnect,
+         [this](StationSimulator &s) { session->setPorts(s.modbusPort(), closedPort()); }, kFailConnect,
          "Connection refused"},
     };
     for (const Case &c : cases) {
@@ -104,7 +113,7 @@ TEST_F(SessionTest, EachConnectFailureSaysWhyAndReturnsToOffline)
         EXPECT_TRUE(toolbar(MainWindow::TbConnect)->isEnabled());
         EXPECT_FALSE(toolbar(MainWindow::TbUpload)->isEnabled());
         EXPECT_FALSE(child("TxtNetID")->isVisible());
-        EXPECT_FALSE(session->modbusLink().isConnected());
+        EXPECT_FALSE(core().link.isConnected());
     }
 }
 
@@ -128,7 +137,7 @@ TEST_F(SessionTest, ASocketErrorEndsTheConnectAtOnceWithOneBox)
         startWith(exampleStation("demo_station.ini"));
         prompter.records.clear();
         if (c.refusedPort)
-            window->setPorts(closedPort(), simulator->commandPort());
+            session->setPorts(closedPort(), simulator->commandPort());
         QStringList statuses;
         const QMetaObject::Connection watch =
             QObject::connect(child<QLineEdit>("txtStatus"), &QLineEdit::textChanged,
@@ -137,16 +146,16 @@ TEST_F(SessionTest, ASocketErrorEndsTheConnectAtOnceWithOneBox)
         QString statusWhileOpen;
         bool connectEnabledWhileOpen = true;
         prompter.whileOpen = [&](const ScriptedPrompter::Record &) {
-            runnerRunningWhileOpen = session->stepRunner().isRunning();
+            runnerRunningWhileOpen = core().runner.isRunning();
             statusWhileOpen = status();
             connectEnabledWhileOpen = toolbar(MainWindow::TbConnect)->isEnabled();
             action("mnuConnect")->trigger(); // the menu item stays enabled
             session->connectController();
         };
-        QSignalSpy done(session.get(), &ShellSession::connectFinished);
+        QSignalSpy done(session, &ShellSession::connectFinished);
         toolbar(MainWindow::TbConnect)->trigger();
         if (!c.refusedPort)
-            emit session->modbusLink().socket().errorOccurred(c.socketText);
+            emit core().link.socket().errorOccurred(c.socketText);
         const bool ended = !done.isEmpty() || done.wait(10000);
         prompter.whileOpen = nullptr;
         QObject::disconnect(watch);
@@ -163,8 +172,8 @@ TEST_F(SessionTest, ASocketErrorEndsTheConnectAtOnceWithOneBox)
         EXPECT_EQ(status(), kFailConnect);
         EXPECT_FALSE(statuses.contains("Disconnect with Ondrix-40")) << statuses.join('|').toStdString();
         EXPECT_TRUE(toolbar(MainWindow::TbConnect)->isEnabled());
-        EXPECT_FALSE(session->stepRunner().isRunning());
-        EXPECT_FALSE(session->modbusLink().isConnected());
+        EXPECT_FALSE(core().runner.isRunning());
+        EXPECT_FALSE(core().link.isConnected());
         // Nothing more follows: no late time limit, no second attempt.
         EXPECT_FALSE(done.wait(300));
         EXPECT_EQ(prompter.records.size(), 1);
@@ -179,16 +188,16 @@ TEST_F(SessionTest, AMalformedAddressIsRefusedBeforeAnyConnectionAttempt)
         prompter.records.clear();
         window->setControllerHost(QString::fromLatin1(typed));
         const QString before = status();
-        QSignalSpy done(session.get(), &ShellSession::connectFinished);
+        QSignalSpy done(session, &ShellSession::connectFinished);
         toolbar(MainWindow::TbConnect)->trigger();
 
         ASSERT_EQ(prompter.records.size(), 1);
         EXPECT_EQ(prompter.records.first().title, "Error");
         EXPECT_EQ(prompter.records.first().text, invalidControllerAddressText(QString::fromLatin1(typed)));
         // Not even begun: no remote set, no wait, no lookup, no texts.
-        EXPECT_TRUE(session->modbusLink().socket().remoteHost().isEmpty());
-        EXPECT_FALSE(session->stepRunner().isRunning());
-        EXPECT_EQ(session->connection().phase(), LinkPhase::Offline);
+        EXPECT_TRUE(core().link.socket().remoteHost().isEmpty());
+        EXPECT_FALSE(core().runner.isRunning());
+        EXPECT_EQ(core().connection.phase(), LinkPhase::Offline);
         EXPECT_TRUE(toolbar(MainWindow::TbConnect)->isEnabled());
         EXPECT_EQ(status(), before);
         EXPECT_TRUE(done.isEmpty());
@@ -197,7 +206,7 @@ TEST_F(SessionTest, AMalformedAddressIsRefusedBeforeAnyConnectionAttempt)
     startWith(exampleStation("demo_station.ini"));
     window->setControllerHost(QStringLiteral("127.000.000.001"));
     EXPECT_TRUE(connectWindow());
-    EXPECT_EQ(session->modbusLink().socket().remoteHost(), "127.0.0.1");
+    EXPECT_EQ(core().link.socket().remoteHost(), "127.0.0.1");
 }
 
 TEST_F(SessionTest, UploadDrawsTheNodeAndOpensTheFirstSlot)
@@ -233,7 +242,7 @@ TEST_F(SessionTest, UploadDrawsTheNodeAndOpensTheFirstSlot)
     EXPECT_TRUE(toolbar(MainWindow::TbDownload)->isEnabled());
     EXPECT_TRUE(action("MonitorEnable")->isEnabled());
     EXPECT_TRUE(action("mnuMonitorEnable")->isEnabled());
-    EXPECT_TRUE(session->supervisor().isRunning());
+    EXPECT_TRUE(core().supervisor.isRunning());
     const QStringList log = window->eventLogRows();
     EXPECT_TRUE(log.contains("Read all IOM NMT status OK!"));
     EXPECT_EQ(log.last(), "Upload data from Ondrix-40 finished.");
@@ -253,7 +262,7 @@ TEST_F(SessionTest, FailedUploadStillGoesOnlineWithAnEmptyNode)
     EXPECT_EQ(window->selectedSlot(), -1);
     EXPECT_EQ(listView(MonitorTable::AIMapping)->topLevelItemCount(), 0);
     EXPECT_TRUE(child<QToolButton>("optSlot_0")->toolTip().isEmpty());
-    EXPECT_TRUE(session->supervisor().isRunning());
+    EXPECT_TRUE(core().supervisor.isRunning());
 }
 
 TEST_F(SessionTest, MonitoringFillsTheTablesAndSwitchesPictureAndEntry)
@@ -277,7 +286,7 @@ TEST_F(SessionTest, MonitoringFillsTheTablesAndSwitchesPictureAndEntry)
     EXPECT_FALSE(action("mnuMonitorEnable")->isChecked());
     EXPECT_FALSE(monitor->property("monitorOn").toBool());
     EXPECT_EQ(entry->text(), "Enable");
-    EXPECT_FALSE(session->poller().Timer1().isActive());
+    EXPECT_FALSE(core().poller.Timer1().isActive());
 }
 
 TEST_F(SessionTest, IntervalEntrySwitchesMonitoringOnButKeepsTheEntryText)
@@ -297,7 +306,7 @@ TEST_F(SessionTest, IntervalEntrySwitchesMonitoringOnButKeepsTheEntryText)
         SCOPED_TRACE(c.answer);
         prompter.records.clear();
         prompter.texts.push_back(QString::fromLatin1(c.answer));
-        const int shown = 5 * session->poller().MonitorTickInterval();
+        const int shown = 5 * core().poller.MonitorTickInterval();
         action("MonitorTimeInterval")->trigger();
         ASSERT_FALSE(prompter.records.isEmpty());
         EXPECT_EQ(prompter.records[0].kind, "input");
@@ -305,12 +314,12 @@ TEST_F(SessionTest, IntervalEntrySwitchesMonitoringOnButKeepsTheEntryText)
                                                            "Interval = %1 ms")
                                                 .arg(shown));
         EXPECT_EQ(prompter.messageTexts(), c.message ? QStringList{c.message} : QStringList{});
-        EXPECT_EQ(session->poller().MonitorTickInterval(), c.tick);
+        EXPECT_EQ(core().poller.MonitorTickInterval(), c.tick);
     }
     EXPECT_TRUE(action("mnuMonitorEnable")->isChecked());
     EXPECT_TRUE(toolbar(MainWindow::TbMonitor)->property("monitorOn").toBool());
     EXPECT_EQ(action("MonitorEnable")->text(), "Enable");
-    EXPECT_TRUE(session->poller().isPolling());
+    EXPECT_TRUE(core().poller.isPolling());
 }
 
 TEST_F(SessionTest, DownloadWritesPendingSlotsAndConfirmsThem)
@@ -318,7 +327,7 @@ TEST_F(SessionTest, DownloadWritesPendingSlotsAndConfirmsThem)
     ASSERT_TRUE(connectAndUpload());
     station.ConfigSetting.DownloadPending[4] = kTrue; // the DI module
     const qsizetype mark = trace.records.size();
-    QSignalSpy done(session.get(), &ShellSession::downloadFinished);
+    QSignalSpy done(session, &ShellSession::downloadFinished);
     toolbar(MainWindow::TbDownload)->trigger();
     ASSERT_TRUE(!done.isEmpty() || done.wait(10000));
 
@@ -328,7 +337,7 @@ TEST_F(SessionTest, DownloadWritesPendingSlotsAndConfirmsThem)
     EXPECT_TRUE(log.contains("Write IOM 4 NMT to OP-Mode")) << log.join('|').toStdString();
     EXPECT_EQ(log.last(), "Download data to Ondrix-40 finished.");
     EXPECT_EQ(station.ConfigSetting.DownloadPending[4], kFalse);
-    EXPECT_TRUE(session->supervisor().isRunning());
+    EXPECT_TRUE(core().supervisor.isRunning());
 }
 
 TEST_F(SessionTest, DisconnectClearsEverything)
@@ -342,9 +351,9 @@ TEST_F(SessionTest, DisconnectClearsEverything)
     EXPECT_EQ(status(), "Disconnect with Ondrix-40");
     EXPECT_TRUE(window->eventLogRows().isEmpty());
     EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 ");
-    EXPECT_FALSE(session->modbusLink().isConnected());
-    EXPECT_FALSE(session->poller().isPolling());
-    EXPECT_FALSE(session->supervisor().isRunning());
+    EXPECT_FALSE(core().link.isConnected());
+    EXPECT_FALSE(core().poller.isPolling());
+    EXPECT_FALSE(core().supervisor.isRunning());
     for (MonitorTable table : kMappingTables)
         EXPECT_EQ(listView(table)->topLevelItemCount(), 0);
     EXPECT_EQ(listView(MonitorTable::IOMSummary)->topLevelItemCount(), 8);
@@ -381,10 +390,10 @@ TEST_F(SessionTest, CheckMarksNameThePageOnTopAfterUploadLoadAndDisconnect)
         {"Upload", [this] { return uploadWindow(); }},
         {"Load",
          [&] {
-             session->settings().setSettingsFilePath(file);
-             if (!session->settings().saveSetting())
+             tool->settings.setSettingsFilePath(file);
+             if (!tool->settings.saveSetting())
                  return false;
-             session->settings().loadSetting();
+             tool->settings.loadSetting();
              return true;
          }},
         {"Disconnect",
@@ -427,7 +436,7 @@ TEST_F(SessionTest, TransferProgressShowsBesideTheStatusLineOnlyWhileItRuns)
         if (position == MainWindow::TbUpload) {
             ASSERT_TRUE(uploadWindow());
         } else {
-            QSignalSpy done(session.get(), &ShellSession::downloadFinished);
+            QSignalSpy done(session, &ShellSession::downloadFinished);
             toolbar(position)->trigger();
             ASSERT_TRUE(!done.isEmpty() || done.wait(10000));
         }
@@ -451,11 +460,11 @@ TEST_F(SessionTest, DisconnectDuringUploadEndsItWithoutAFollowUp)
     QTRY_VERIFY_WITH_TIMEOUT(window->eventLogRows().size() >= 3, 5000);
     toolbar(MainWindow::TbDisconnect)->trigger();
 
-    QSignalSpy later(session.get(), &ShellSession::uploadFinished);
+    QSignalSpy later(session, &ShellSession::uploadFinished);
     later.wait(800); // nothing of the Upload may arrive after the disconnect
     EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 ");
     EXPECT_EQ(station.ConfigReal.MCUVersion, 0);
-    EXPECT_FALSE(session->supervisor().isRunning());
+    EXPECT_FALSE(core().supervisor.isRunning());
     EXPECT_EQ(listView(MonitorTable::AIMapping)->topLevelItemCount(), 0);
     EXPECT_TRUE(window->eventLogRows().isEmpty());
 }
@@ -487,14 +496,14 @@ TEST_F(SessionTest, ExitAnsweredNoKeepsTheConnectionsYesClosesThem)
     toolbar(MainWindow::TbExit)->trigger();
     EXPECT_EQ(prompter.records.last().text, "Exit Utility Tool?");
     EXPECT_TRUE(window->isVisible());
-    EXPECT_TRUE(session->modbusLink().isConnected());
-    EXPECT_TRUE(session->supervisor().isRunning());
+    EXPECT_TRUE(core().link.isConnected());
+    EXPECT_TRUE(core().supervisor.isRunning());
 
     prompter.answers.push_back(PromptAnswer::Yes);
     action("mnuExit")->trigger();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(session->modbusLink().isConnected());
-    EXPECT_FALSE(session->supervisor().isRunning());
+    EXPECT_FALSE(core().link.isConnected());
+    EXPECT_FALSE(core().supervisor.isRunning());
 }
 
 TEST_F(SessionTest, SavedUploadLoadsOfflineWithoutASlotPage)
@@ -532,12 +541,12 @@ TEST_F(SessionTest, DisconnectDuringDownloadLeavesTheTimersStopped)
     QTRY_VERIFY_WITH_TIMEOUT(window->eventLogRows().filter("Write IOM").size() >= 2, 5000);
     toolbar(MainWindow::TbDisconnect)->trigger();
 
-    QSignalSpy later(session.get(), &ShellSession::downloadFinished);
+    QSignalSpy later(session, &ShellSession::downloadFinished);
     later.wait(800); // nothing of the Download may arrive after the disconnect
     EXPECT_TRUE(window->eventLogRows().isEmpty());
     EXPECT_EQ(status(), "Disconnect with Ondrix-40");
-    EXPECT_FALSE(session->supervisor().isRunning());
-    EXPECT_FALSE(session->poller().isPolling());
+    EXPECT_FALSE(core().supervisor.isRunning());
+    EXPECT_FALSE(core().poller.isPolling());
     EXPECT_EQ(station.ConfigSetting.DownloadPending[7],
               kFalse); // reset with the model
 }
@@ -552,7 +561,7 @@ TEST_F(SessionTest, ADroppedControllerTakesTheWindowOffline)
     QTRY_VERIFY_WITH_TIMEOUT(toolbar(MainWindow::TbConnect)->isEnabled(), 5000);
     EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 ");
     EXPECT_FALSE(toolbar(MainWindow::TbUpload)->isEnabled());
-    EXPECT_FALSE(session->modbusLink().isConnected());
+    EXPECT_FALSE(core().link.isConnected());
     EXPECT_TRUE(child<QToolButton>("optSlot_0")->icon().isNull());
 }
 
@@ -565,19 +574,19 @@ TEST_F(SessionTest, EnableWithoutAConnectionLeavesTheMarkOff)
     enable->trigger();
     EXPECT_FALSE(enable->isChecked());
     EXPECT_FALSE(toolbar(MainWindow::TbMonitor)->property("monitorOn").toBool());
-    EXPECT_FALSE(session->poller().isPolling());
+    EXPECT_FALSE(core().poller.isPolling());
 }
 
 TEST_F(SessionTest, ExitDuringAConnectClosesWithoutAFailureBox)
 {
-    QSignalSpy done(session.get(), &ShellSession::connectFinished);
+    QSignalSpy done(session, &ShellSession::connectFinished);
     toolbar(MainWindow::TbConnect)->trigger();
     ASSERT_TRUE(done.isEmpty()); // the connect is under way
 
     prompter.answers.push_back(PromptAnswer::Yes);
     action("mnuExit")->trigger();
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(session->modbusLink().isConnected());
+    EXPECT_FALSE(core().link.isConnected());
     // The one box is the question; a connect ended by the Exit says nothing.
     EXPECT_EQ(prompter.messageTexts(), QStringList{"Exit Utility Tool?"});
 }
@@ -599,8 +608,8 @@ TEST_F(SessionTest, ExitDuringATransferClosesWithoutAnotherBox)
 
         prompter.answers.push_back(PromptAnswer::Yes);
         action("mnuExit")->trigger();
-        EXPECT_FALSE(session->modbusLink().isConnected()) << position;
-        QSignalSpy later(session.get(), &ShellSession::uploadFinished);
+        EXPECT_FALSE(core().link.isConnected()) << position;
+        QSignalSpy later(session, &ShellSession::uploadFinished);
         later.wait(300); // a late answer must not revive the ended sequence
         EXPECT_EQ(prompter.messageTexts(), QStringList{"Exit Utility Tool?"}) << position;
     }
@@ -612,20 +621,20 @@ TEST_F(SessionTest, TheBusyPointerLastsAsLongAsTheSequence)
         const QCursor *cursor = QApplication::overrideCursor();
         return cursor && cursor->shape() == Qt::WaitCursor;
     };
-    QSignalSpy connected(session.get(), &ShellSession::connectFinished);
+    QSignalSpy connected(session, &ShellSession::connectFinished);
     toolbar(MainWindow::TbConnect)->trigger();
     EXPECT_TRUE(busy());
     ASSERT_TRUE(!connected.isEmpty() || connected.wait(10000));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-    QSignalSpy uploaded(session.get(), &ShellSession::uploadFinished);
+    QSignalSpy uploaded(session, &ShellSession::uploadFinished);
     toolbar(MainWindow::TbUpload)->trigger();
     EXPECT_TRUE(busy());
     ASSERT_TRUE(!uploaded.isEmpty() || uploaded.wait(20000));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
     station.ConfigSetting.DownloadPending[4] = kTrue;
-    QSignalSpy downloaded(session.get(), &ShellSession::downloadFinished);
+    QSignalSpy downloaded(session, &ShellSession::downloadFinished);
     toolbar(MainWindow::TbDownload)->trigger();
     EXPECT_TRUE(busy());
     ASSERT_TRUE(!downloaded.isEmpty() || downloaded.wait(10000));

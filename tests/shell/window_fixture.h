@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/station.h"
+#include "model/station_events.h"
 #include "shell/main_window.h"
 #include "support/scripted_prompter.h"
 
@@ -25,7 +26,7 @@ class WindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window = std::make_unique<MainWindow>(station, prompter);
+        window = std::make_unique<MainWindow>(station, events, prompter);
         window->setProgramFolder(QStringLiteral(ONDRIX_SOURCE_DIR "/src/app/pictures"));
     }
 
@@ -45,6 +46,7 @@ protected:
     QToolButton *button(const QString &name) const { return child<QToolButton>(name); }
 
     Station station;
+    StationEvents events;
     ScriptedPrompter prompter;
     std::unique_ptr<MainWindow> window;
 };
