@@ -10,6 +10,7 @@
 #include "settings/snapshot_store.h"
 #include "shell/main_window.h"
 #include "shell/shell_session.h"
+#include "shell/upgrade_program.h"
 
 #include <QAction>
 #include <QDir>
@@ -106,7 +107,7 @@ void ReviewWiring::startFirmwareUpgrade()
     if (hasConfiguration(m_station.ConfigReal) &&
         !snapshotBefore(QStringLiteral("start the upgrade")))
         return;
-    m_window.startFirmwareUpgradeTool();
+    startUpgradeProgram(m_window.programFolder(), m_prompter);
 }
 
 bool ReviewWiring::snapshotBefore(const QString &what)
