@@ -43,6 +43,7 @@ struct CommandLineOptions {
     int trendTicks = 5;
     QString trendCsv;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedCommandLine {

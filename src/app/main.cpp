@@ -9,8 +9,11 @@
 #include "scope_ui/scope_window_host.h"
 #include "shell/dialog_prompter.h"
 #include "shell/main_window.h"
+#include "shell/program_pictures.h"
 #include "shell/shell_session.h"
 #include "shell/splash_window.h"
+
+#include "ondrix_version.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -21,6 +24,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondrix-40"));
+    QApplication::setApplicationVersion(QStringLiteral(ONDRIX_VERSION_TEXT));
 
     const ondrix::ParsedCommandLine parsed = ondrix::parseCommandLine(app.arguments().mid(1));
     if (!parsed.error.isEmpty() || parsed.options.help) {
@@ -30,12 +34,20 @@ int main(int argc, char **argv)
         err << ondrix::commandLineUsage();
         return parsed.error.isEmpty() ? 0 : 1;
     }
+    if (parsed.options.version) {
+        QTextStream(stdout) << "Ondrix-40 " << QApplication::applicationVersion() << "\n";
+        return 0;
+    }
     const ondrix::CommandLineOptions &options = parsed.options;
 
     ondrix::Station station;
     ondrix::DialogPrompter prompter;
     ondrix::MainWindow window(station, prompter);
     prompter.setParent(&window);
+    if (const QString missing = ondrix::missingProgramPicturesText(window.programFolder()); !missing.isEmpty()) {
+        std::fprintf(stderr, "Ondrix-40: %s\n", qPrintable(missing));
+        window.reportSink().report(missing, true);
+    }
     ondrix::ShellSession session(window);
     ondrix::HartWiring hart(window, session);
     ondrix::StationEvents stationEvents;

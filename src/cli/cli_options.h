@@ -11,7 +11,7 @@
 namespace ondrix
 {
 
-enum class CliCommand { Help, Info, Upload, Download, Poll, WriteDo, WriteAo, ExportSummary, Hart, Set, Fields };
+enum class CliCommand { Help, Version, Info, Upload, Download, Poll, WriteDo, WriteAo, ExportSummary, Hart, Set, Fields };
 
 // Exit codes of ondrix40-cli.
 enum CliExit : int {
@@ -35,6 +35,7 @@ struct CliOptions {
     int16_t rangeCode = 0;
     HartCliArguments hart;
     QStringList assignments; // set: SLOT.FIELD[CH]=VALUE ...
+    QString helpText;        // Help of one command: its own text; empty: the overview
 };
 
 struct CliParseResult {
@@ -45,7 +46,7 @@ struct CliParseResult {
 // Parses the arguments after the program name.
 CliParseResult parseCliArguments(const QStringList &args);
 
-// The usage text printed by --help and after every usage error.
+// The overview printed by --help and after every usage error.
 QString cliUsageText();
 
 } // namespace ondrix
