@@ -57,7 +57,11 @@ height=$(((h1 << 24) | (h2 << 16) | (h3 << 8) | h4))
 size=$(stat -c %s "$picture")
 # A window with the controller picture and filled tables does not compress
 # to a few kilobytes; a blank or black grab does.
-if [ "$width" -lt 1000 ] || [ "$height" -lt 600 ] || [ "$size" -lt 40000 ]; then
+# A smaller window (a dialog) sets its own floor through the environment.
+min_width=${SCREENSHOT_MIN_WIDTH:-1000}
+min_height=${SCREENSHOT_MIN_HEIGHT:-600}
+min_bytes=${SCREENSHOT_MIN_BYTES:-40000}
+if [ "$width" -lt "$min_width" ] || [ "$height" -lt "$min_height" ] || [ "$size" -lt "$min_bytes" ]; then
     echo "screenshot-check: picture too small or empty (${width}x${height}, $size bytes)" >&2
     exit 1
 fi

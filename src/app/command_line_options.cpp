@@ -92,6 +92,12 @@ void describeOptions(QCommandLineParser &parser)
          QStringLiteral("N")},
         {QStringLiteral("trend-csv"), QStringLiteral("Export the trend to FILE before the picture."),
          QStringLiteral("FILE")},
+        {QStringLiteral("review"),
+         QStringLiteral("Open \"Review changes...\" after the upload (implies --upload); the picture shows it.")},
+        {QStringLiteral("review-set"),
+         QStringLiteral("Before the review, store SLOT.FIELD[CH]=VALUE through the pages as ondrix40-cli set "
+                        "does (repeatable; implies --review)."),
+         QStringLiteral("A")},
     });
 }
 
@@ -140,6 +146,16 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         o.connect = o.upload = o.monitor = true;
     if (isSet("hart"))
         o.connect = o.upload = o.hart = true;
+    if (isSet("review"))
+        o.connect = o.upload = o.review = true;
+    if (isSet("review-set")) {
+        for (const QString &assignment : parser.values(QStringLiteral("review-set"))) {
+            if (assignment.isEmpty())
+                return fail(QStringLiteral("--review-set needs SLOT.FIELD[CH]=VALUE"));
+            o.reviewSet << assignment;
+        }
+        o.connect = o.upload = o.review = true;
+    }
     if (isSet("host")) {
         if (value("host").trimmed().isEmpty())
             return fail(QStringLiteral("--host needs an address"));

@@ -42,6 +42,10 @@ struct CommandLineOptions {
     QList<TrendChannelOption> trend;
     int trendTicks = 5;
     QString trendCsv;
+    // After the upload: values stored through the pages (as `ondrix40-cli
+    // set` takes them), then the "Review changes..." dialog; the picture shows it.
+    bool review = false;
+    QStringList reviewSet;
     bool help = false;
     bool version = false;
 };

@@ -2,6 +2,7 @@
 #include "app/demo_simulator.h"
 #include "app/hart_wiring.h"
 #include "app/editor_wiring.h"
+#include "app/review_wiring.h"
 #include "app/unattended_run.h"
 #include "app/unattended_trend.h"
 #include "model/station.h"
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
     ondrix::HartWiring hart(window, session);
     ondrix::StationEvents stationEvents;
     ondrix::EditorWiring editor(window, stationEvents);
+    ondrix::ReviewWiring review(window, session, editor.pages().models());
     ondrix::ScopeWindowHost scope(session.tables(), session.poller(), session.modbusLink(),
                                   session.connection(), window.prompter());
     window.setTreadHandler([&scope] { scope.show(); });
@@ -65,6 +67,7 @@ int main(int argc, char **argv)
     ondrix::DemoSimulator demo;
     ondrix::UnattendedRun unattended(window, session, options);
     hart.serve(unattended);
+    review.serve(unattended, options.reviewSet);
     ondrix::UnattendedTrend trend(window, scope, options);
     unattended.setTrendStep(&trend);
     QObject::connect(&unattended, &ondrix::UnattendedRun::finished, &app,

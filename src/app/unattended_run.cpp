@@ -39,6 +39,12 @@ void UnattendedRun::setHartStep(std::function<void(std::function<void(bool)>)> s
     m_hartWindow = std::move(window);
 }
 
+void UnattendedRun::setReviewStep(std::function<bool()> step, std::function<QWidget *()> window)
+{
+    m_reviewStep = std::move(step);
+    m_reviewWindow = std::move(window);
+}
+
 void UnattendedRun::controllerReady()
 {
     m_controllerReady = true;
@@ -131,6 +137,8 @@ void UnattendedRun::afterSteps()
         m_window.showMappingOrEventLog(page == QLatin1String("MappingTable"));
     if (clicksPicture)
         clickPicture();
+    if (m_options.review && (!m_reviewStep || !m_reviewStep()))
+        m_stepFailed = true;
     if (!m_options.screenshot.isEmpty())
         m_pictureDelay.start(m_options.screenshotDelayMs);
 }
@@ -176,6 +184,8 @@ void UnattendedRun::takePicture()
     QWidget *shown = &m_window;
     if (m_options.hart && m_hartWindow && m_hartWindow())
         shown = m_hartWindow();
+    else if (m_options.review && m_reviewWindow && m_reviewWindow())
+        shown = m_reviewWindow();
     else if (m_trend && m_trend->scopeWindow())
         shown = m_trend->scopeWindow();
     const QPixmap picture = shown->grab();

@@ -51,6 +51,10 @@ public:
     void setHartStep(std::function<void(std::function<void(bool ok)> done)> step,
                      std::function<QWidget *()> window);
 
+    // The review step of --review, run last: false when it failed;
+    // `window` is the dialog the picture then shows.
+    void setReviewStep(std::function<bool()> step, std::function<QWidget *()> window);
+
 signals:
     // The run is over; the program ends with this code.
     void finished(int exitCode);
@@ -72,6 +76,8 @@ private:
     QTimer m_runLimit;
     std::function<void(std::function<void(bool)>)> m_hartStep;
     std::function<QWidget *()> m_hartWindow;
+    std::function<bool()> m_reviewStep;
+    std::function<QWidget *()> m_reviewWindow;
     bool m_controllerReady = false;
     bool m_windowShown = false;
     bool m_started = false;

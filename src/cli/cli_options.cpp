@@ -54,7 +54,10 @@ struct CommandInfo {
 constexpr CommandInfo kCommands[] = {
     {"info", "", "print the controller name, net ID and firmware version"},
     {"upload", "-o FILE", "upload the station and save it as a settings file"},
-    {"download", "FILE", "load a settings file (every slot pending) and download it"},
+    {"download", "[--no-snapshot] FILE", "load a settings file (every slot pending) and download it"},
+    {"diff", "FILE",
+     "upload and list every value in which the controller differs from the settings file (tab-separated, a "
+     "header line)"},
     {"poll", "[--cycles N]", "upload, run N monitor cycles (default 1), print the tables"},
     {"write-do", "ADDRESS on|off", "switch one digital output coil (address 32*slot+channel)"},
     {"write-ao", "ADDRESS VALUE RANGECODE",
@@ -63,9 +66,9 @@ constexpr CommandInfo kCommands[] = {
     {"hart", "SLOT CHANNEL 'HEX BYTES' [--parity]",
      "pass a HART frame to a channel (slot and channel 0 to 7), read the slot's reply; prints the "
      "send log and the reply"},
-    {"set", "[-o FILE] SLOT.FIELD[CH]=VALUE ...",
+    {"set", "[-o FILE] [--dry-run] [--no-snapshot] SLOT.FIELD[CH]=VALUE ...",
      "upload, change page fields as a user would (same checks and messages), download the changed "
-     "slots; -o saves the station after a final upload"},
+     "slots; -o saves the station after a final upload; --dry-run prints the changes and sends nothing"},
     {"fields", "", "list the page fields that set knows"},
 };
 
@@ -80,9 +83,21 @@ const CommandInfo *commandInfo(const QString &name)
 QString exitCodesText()
 {
     return QStringLiteral(
-        "Status and event-log texts go to stderr. Exit codes: 0 success, 1 usage error\n"
-        "or a value a page refuses, 2 connection failure, 3 a transfer step failed or an\n"
-        "output write was refused or not answered, or no HART reply came within 500 ms.");
+        "Before a download or set writes a slot, the station as uploaded is saved as a\n"
+        "snapshot in <XDG data home>/Ondrix-40/snapshots (the path goes to stderr);\n"
+        "--no-snapshot skips it. A snapshot that cannot be saved stops the run (exit 3)\n"
+        "before anything is sent.\n"
+        "\n"
+        "Status and event-log texts go to stderr. Exit codes: 0 success (diff: no\n"
+        "difference), 1 usage error or a value a page refuses, 2 connection failure,\n"
+        "3 a transfer step failed, a snapshot could not be saved, or an output write\n"
+        "was refused or not answered, or no HART reply came within 500 ms, 4 diff found\n"
+        "a difference.");
+}
+
+QCommandLineOption noSnapshotOption()
+{
+    return {QStringLiteral("no-snapshot"), QStringLiteral("Do not save a snapshot before the Download.")};
 }
 
 // `text` in lines of at most `width` characters, each but the first after `indent` blanks.
@@ -147,7 +162,10 @@ void describeCommand(const CommandInfo &info, QCommandLineParser &parser)
         parser.addOption({QStringLiteral("o"), QStringLiteral("Settings file to save the station in."),
                           QStringLiteral("FILE")});
     } else if (command == QLatin1String("download")) {
+        parser.addOption(noSnapshotOption());
         argument("FILE", "Settings file to download.");
+    } else if (command == QLatin1String("diff")) {
+        argument("FILE", "Settings file to compare the controller's configuration with.");
     } else if (command == QLatin1String("poll")) {
         parser.addOption({QStringLiteral("cycles"), QStringLiteral("Monitor cycles to run, 1 to 10000 (default 1)."),
                           QStringLiteral("N")});
@@ -168,6 +186,9 @@ void describeCommand(const CommandInfo &info, QCommandLineParser &parser)
     } else if (command == QLatin1String("set")) {
         parser.addOption({QStringLiteral("o"), QStringLiteral("Save the station in FILE after a final upload."),
                           QStringLiteral("FILE")});
+        parser.addOption({QStringLiteral("dry-run"), QStringLiteral("Print the changes set would download; "
+                                                                   "send nothing.")});
+        parser.addOption(noSnapshotOption());
         argument("assignments", "One or more SLOT.FIELD[CH]=VALUE: a page field and its new value ('fields' "
                                 "lists them).",
                  "SLOT.FIELD[CH]=VALUE...");
@@ -263,6 +284,12 @@ CliParseResult parseCliArguments(const QStringList &args)
             return failure(QStringLiteral("download needs one FILE"));
         o.command = CliCommand::Download;
         o.file = rest[0];
+        o.noSnapshot = parser.isSet(QStringLiteral("no-snapshot"));
+    } else if (command == QLatin1String("diff")) {
+        if (rest.size() != 1 || rest[0].isEmpty())
+            return failure(QStringLiteral("diff needs one FILE"));
+        o.command = CliCommand::Diff;
+        o.file = rest[0];
     } else if (command == QLatin1String("poll")) {
         o.command = CliCommand::Poll;
         if (!rest.isEmpty())
@@ -322,8 +349,12 @@ CliParseResult parseCliArguments(const QStringList &args)
                 return failure(QStringLiteral("set -o needs a FILE"));
             o.file = parser.value(QStringLiteral("o"));
         }
+        o.dryRun = parser.isSet(QStringLiteral("dry-run"));
+        o.noSnapshot = parser.isSet(QStringLiteral("no-snapshot"));
         if (rest.isEmpty())
             return failure(QStringLiteral("set needs at least one SLOT.FIELD[CH]=VALUE"));
+        if (o.dryRun && !o.file.isEmpty())
+            return failure(QStringLiteral("set --dry-run sends nothing, so there is nothing to save with -o"));
         for (const QString &text : rest)
             if (const AssignmentParse parsed = parseFieldAssignment(text); !parsed.assignment)
                 return failure(QStringLiteral("set: ") + parsed.error);

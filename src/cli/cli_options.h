@@ -11,7 +11,21 @@
 namespace ondrix
 {
 
-enum class CliCommand { Help, Version, Info, Upload, Download, Poll, WriteDo, WriteAo, ExportSummary, Hart, Set, Fields };
+enum class CliCommand {
+    Help,
+    Version,
+    Info,
+    Upload,
+    Download,
+    Poll,
+    WriteDo,
+    WriteAo,
+    ExportSummary,
+    Hart,
+    Set,
+    Fields,
+    Diff
+};
 
 // Exit codes of ondrix40-cli.
 enum CliExit : int {
@@ -19,6 +33,7 @@ enum CliExit : int {
     kExitUsage = 1,
     kExitConnection = 2,
     kExitTransfer = 3,
+    kExitDiffers = 4, // diff: the controller's configuration differs from the file
 };
 
 struct CliOptions {
@@ -27,7 +42,7 @@ struct CliOptions {
     quint16 commandPort = 10000;
     QString traceFile; // empty: no trace
     CliCommand command = CliCommand::Help;
-    QString file;    // upload -o FILE, download FILE, export-summary FILE, set -o FILE
+    QString file;    // upload -o FILE, download FILE, export-summary FILE, set -o FILE, diff FILE
     int cycles = 1;  // poll --cycles N
     int address = 0; // write-do, write-ao
     bool on = false; // write-do
@@ -36,6 +51,8 @@ struct CliOptions {
     HartCliArguments hart;
     QStringList assignments; // set: SLOT.FIELD[CH]=VALUE ...
     QString helpText;        // Help of one command: its own text; empty: the overview
+    bool dryRun = false;     // set --dry-run: print the changes, send nothing
+    bool noSnapshot = false; // download, set: no snapshot before the Download
 };
 
 struct CliParseResult {

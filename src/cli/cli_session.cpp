@@ -1,5 +1,6 @@
 #include "cli/cli_session.h"
 
+#include "cli/change_review.h"
 #include "cli/hart_command.h"
 #include "cli/set_command.h"
 #include "link/controller_text.h"
@@ -137,18 +138,20 @@ void CliSession::runCommand()
     case CliCommand::Poll:
     case CliCommand::ExportSummary:
     case CliCommand::Set:
+    case CliCommand::Diff:
         if (!m_core.uploadCommand.run())
             finish(kExitTransfer);
         return;
     case CliCommand::Download:
-        // As "Load setting from ...": the file replaces ConfigReal, every slot
-        // in it becomes pending, and the copy goes to ConfigSetting.
-        SetConfigRealToDefault(m_station, 0);
-        LoadSettingsFile(m_station, 0, m_options.file);
-        SetConfig_RealToSetting(m_station, 0);
-        m_core.rebuildTables();
-        if (!m_core.downloadCommand.run())
-            finish(kExitTransfer);
+        // What the modules have now is read and kept before the file
+        // overwrites it.
+        if (!m_options.noSnapshot && anySlotPending(loadSettingsStation(m_options.file)->ConfigSetting)) {
+            m_uploadForSnapshot = true;
+            if (!m_core.uploadCommand.run())
+                finish(kExitTransfer);
+            return;
+        }
+        loadFileAndDownload();
         return;
     case CliCommand::WriteDo:
     case CliCommand::WriteAo:
@@ -161,6 +164,48 @@ void CliSession::runCommand()
         return;
     }
     }
+}
+
+void CliSession::loadFileAndDownload()
+{
+    // As "Load setting from ...": the file replaces ConfigReal, every slot
+    // in it becomes pending, and the copy goes to ConfigSetting.
+    SetConfigRealToDefault(m_station, 0);
+    LoadSettingsFile(m_station, 0, m_options.file);
+    SetConfig_RealToSetting(m_station, 0);
+    m_core.rebuildTables();
+    if (!m_core.downloadCommand.run())
+        finish(kExitTransfer);
+}
+
+void CliSession::snapshotAndDownload(const UploadResult &result)
+{
+    // A station not read completely would be kept as if it were whole.
+    if (!result.ok()) {
+        m_err << "ondrix40-cli: the upload for the snapshot failed; nothing was sent\n";
+        m_err.flush();
+        finish(kExitTransfer);
+        return;
+    }
+    if (!saveCliSnapshot(m_station.ConfigReal, m_options.host, m_err)) {
+        finish(kExitTransfer);
+        return;
+    }
+    loadFileAndDownload();
+}
+
+void CliSession::compareWithFile(const UploadResult &result)
+{
+    if (!result.ok()) {
+        m_err << "ondrix40-cli: the upload did not complete; nothing was compared\n";
+        m_err.flush();
+        finish(kExitTransfer);
+        return;
+    }
+    const std::unique_ptr<Station> file = loadSettingsStation(m_options.file);
+    const std::vector<ChangeRow> rows = configurationChanges(m_station.ConfigReal, file->ConfigReal);
+    printChangeList(m_out, rows);
+    finish(rows.empty() ? kExitSuccess : kExitDiffers);
 }
 
 void CliSession::writeOutput()
@@ -232,6 +277,15 @@ void CliSession::onUploadFinished(const UploadResult &result)
         setAndDownload(result);
         return;
     }
+    if (m_options.command == CliCommand::Diff) {
+        compareWithFile(result);
+        return;
+    }
+    if (m_options.command == CliCommand::Download && m_uploadForSnapshot) {
+        m_uploadForSnapshot = false;
+        snapshotAndDownload(result);
+        return;
+    }
     if (m_options.command == CliCommand::Upload || m_options.command == CliCommand::Set) {
         // A partial station saved over the file would pass for a whole one.
         if (!result.ok()) {
@@ -265,6 +319,16 @@ void CliSession::setAndDownload(const UploadResult &result)
     CliSetCommand set(m_station, m_prompter, m_sink);
     if (!set.apply(m_options.assignments, m_err)) {
         finish(kExitUsage);
+        return;
+    }
+    if (m_options.dryRun) {
+        printChangeList(m_out, pendingChanges(m_station));
+        finish(kExitSuccess);
+        return;
+    }
+    if (!m_options.noSnapshot && anySlotPending(m_station.ConfigSetting) &&
+        !saveCliSnapshot(m_station.ConfigReal, m_options.host, m_err)) {
+        finish(kExitTransfer);
         return;
     }
     m_setApplied = true;

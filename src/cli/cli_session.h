@@ -38,6 +38,9 @@ private:
     void onUploadFinished(const UploadResult &result);
     void onDownloadFinished(const DownloadResult &result);
     void setAndDownload(const UploadResult &result);
+    void loadFileAndDownload();
+    void snapshotAndDownload(const UploadResult &result);
+    void compareWithFile(const UploadResult &result);
     void startCycles(int cycles);
     void onTickFinished(int stateDone);
     void onReadEnded(LiveTable table, PollReadOutcome outcome);
@@ -64,6 +67,8 @@ private:
     std::vector<std::pair<QString, int>> m_readFailures;
     bool m_transferFailed = false;
     bool m_setApplied = false;
+    // download: the Upload that reads the station for its snapshot runs.
+    bool m_uploadForSnapshot = false;
     bool m_finished = false;
 };
 

@@ -50,7 +50,7 @@ int main(int argc, char **argv)
             return kExitUsage;
         }
     }
-    if (options.command == CliCommand::Download) {
+    if (options.command == CliCommand::Download || options.command == CliCommand::Diff) {
         // A file that cannot be read or is no settings file would load as an
         // empty station and download nothing: refuse it before connecting.
         if (const std::optional<QString> problem = settingsFileProblem(options.file)) {

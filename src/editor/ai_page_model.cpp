@@ -35,6 +35,7 @@ FieldDescriptor alarmField(AlarmBound bound)
     d.enterMove = EnterMove::NextRow;
     d.downloadCommand = 66;
     bindChannelValue(d, low ? &NodeConfig::LowAlarmVal : &NodeConfig::HighAlarmVal);
+    d.unit = [](const FieldContext &context) { return engineeringUnit(storedCode(context)); };
     d.toText = [](const FieldContext &context, double raw) {
         return engineeringText(storedCode(context), raw);
     };

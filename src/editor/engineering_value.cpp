@@ -2,6 +2,7 @@
 
 #include "editor/entry_number.h"
 #include "model/conversions.h"
+#include "model/range_codes.h"
 #include "model/range_table.h"
 
 #include <algorithm>
@@ -23,6 +24,11 @@ QString engineeringText(int16_t code, double raw)
     const RangeLimits l = GetRealAndRangeAndManuVal(code);
     const auto rawValue = int16_t(std::clamp(raw, -32768.0, 32767.0));
     return oneDecimalText(ConvManuValToRealVal(rawValue, l.fullHigh, l.fullLow, l.rawHigh, l.rawLow));
+}
+
+QString engineeringUnit(int16_t code)
+{
+    return rangeHasScale(code) ? UnitText(code) : QString();
 }
 
 std::optional<double> engineeringRaw(int16_t code, const QString &text)

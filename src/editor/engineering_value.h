@@ -19,6 +19,10 @@ bool rangeHasScale(int16_t code);
 // value itself rather than a 0 that every raw value would convert to.
 QString engineeringText(int16_t code, double raw);
 
+// The unit of the values of a range code; empty for a code without a scale,
+// whose values are shown raw.
+QString engineeringUnit(int16_t code);
+
 // The raw value of a text, the text's value taken as single precision as the
 // modules' conversion does; empty when it does not fit 16 bits or the code
 // has no scale (nothing can be stored that would read back as entered).

@@ -67,6 +67,9 @@ struct FieldDescriptor {
     // not fit): "Set" reports the page's error and stores nothing.
     std::function<QString(const FieldContext &, double raw)> toText;
     std::function<std::optional<double>(const FieldContext &, const QString &text)> fromText;
+    // The unit of the text (empty: a plain number or a choice). Engineering
+    // values take it from the row's range code.
+    std::function<QString(const FieldContext &)> unit;
 
     // Choice and check fields: the items (fixed `choices`, or `items` when
     // they depend on the module and the value), raw value -> item index (-1:

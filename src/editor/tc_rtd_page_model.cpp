@@ -115,6 +115,7 @@ FieldDescriptor valueField(const QString &control, const QString &heading, const
     d.enterMove = EnterMove::NextRow;
     d.downloadCommand = command;
     bindChannelValue(d, member);
+    d.unit = [](const FieldContext &context) { return engineeringUnit(rowCode(context)); };
     d.toText = [](const FieldContext &context, double raw) { return engineeringText(rowCode(context), raw); };
     d.fromText = [](const FieldContext &context, const QString &text) {
         return engineeringRaw(rowCode(context), text);

@@ -28,6 +28,14 @@ TEST(CommandLineOptions, StepsImplyTheStepsBeforeThem)
     EXPECT_EQ(parseCommandLine({"--mcu", "1"}).options.mcu, 1);
     EXPECT_EQ(parseCommandLine({"--slot", "1", "--sub-page", "mode"}).options.subPage, "mode");
 
+    const ParsedCommandLine review =
+        parseCommandLine({"--review-set", "0.high-alarm[2]=21.5", "--review-set", "3.break-line=ON"});
+    ASSERT_TRUE(review.error.isEmpty());
+    EXPECT_TRUE(review.options.connect && review.options.upload && review.options.review);
+    EXPECT_EQ(review.options.reviewSet, (QStringList{"0.high-alarm[2]=21.5", "3.break-line=ON"}));
+    EXPECT_TRUE(parseCommandLine({"--review"}).options.review);
+    EXPECT_FALSE(upload.options.review);
+
     const ParsedCommandLine ports = parseCommandLine({"--modbus-port", "1502", "--command-port", "65535"});
     EXPECT_EQ(ports.options.modbusPort, 1502);
     EXPECT_EQ(ports.options.commandPort, 65535);
@@ -73,6 +81,8 @@ TEST(CommandLineOptions, BadArgumentsAreRefusedWithAReason)
         {"--trend", "AI:x"},
         {"--trend-ticks", "601"},
         {"--trend-csv"},
+        {"--review-set"},
+        {"--review-set", ""},
     };
     for (const QStringList &arguments : bad)
         EXPECT_FALSE(parseCommandLine(arguments).error.isEmpty()) << arguments.join(' ').toStdString();

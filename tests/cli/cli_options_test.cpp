@@ -72,6 +72,19 @@ TEST(CliOptions, Commands)
     EXPECT_EQ(set.assignments, (QStringList{"0.high-alarm[2]=21.5", "5.redundancy=Duplex"}));
     EXPECT_TRUE(parsed({"set", "0.low-alarm[0]=3"}).file.isEmpty());
     EXPECT_EQ(parsed({"fields"}).command, CliCommand::Fields);
+
+    const CliOptions diff = parsed({"diff", "station.ini"});
+    EXPECT_EQ(diff.command, CliCommand::Diff);
+    EXPECT_EQ(diff.file, QStringLiteral("station.ini"));
+    EXPECT_FALSE(download.noSnapshot);
+    const CliOptions bare = parsed({"download", "--no-snapshot", "in.ini"});
+    EXPECT_TRUE(bare.noSnapshot);
+    EXPECT_EQ(bare.file, QStringLiteral("in.ini"));
+    const CliOptions dry = parsed({"set", "0.high-alarm[2]=21.5", "--dry-run", "--no-snapshot"});
+    EXPECT_TRUE(dry.dryRun);
+    EXPECT_TRUE(dry.noSnapshot);
+    EXPECT_EQ(dry.assignments, QStringList{"0.high-alarm[2]=21.5"});
+    EXPECT_FALSE(set.dryRun || set.noSnapshot);
 }
 
 TEST(CliOptions, UsageErrors)
@@ -117,6 +130,11 @@ TEST(CliOptions, UsageErrors)
         {"set", "0.no-such-field[2]=1"},
         {"set", "9.high-alarm[2]=1"},
         {"fields", "extra"},
+        {"diff"},
+        {"diff", "a.ini", "b.ini"},
+        {"download", "--no-snapshot"},
+        {"set", "--dry-run"},
+        {"set", "-o", "out.ini", "--dry-run", "0.high-alarm[2]=21.5"},
     };
     for (const QStringList &args : cases) {
         SCOPED_TRACE(args.join(' ').toStdString());
@@ -130,10 +148,10 @@ TEST(CliUsage, NamesEveryCommandAndTheExitCodes)
 {
     const QString usage = cliUsageText();
     for (const char *word :
-         {"info", "upload -o FILE", "download FILE", "poll [--cycles N]", "write-do ADDRESS on|off",
-          "write-ao ADDRESS VALUE RANGECODE", "export-summary FILE", "set [-o FILE] SLOT.FIELD[CH]=VALUE",
-          "fields", "--host <H>", "--modbus-port <N>", "--command-port <N>", "--trace <FILE>", "--help",
-          "--version"})
+         {"info", "upload -o FILE", "download [--no-snapshot] FILE", "diff FILE", "poll [--cycles N]",
+          "write-do ADDRESS on|off", "write-ao ADDRESS VALUE RANGECODE", "export-summary FILE",
+          "set [-o FILE] [--dry-run] [--no-snapshot] SLOT.FIELD[CH]=VALUE", "fields", "4 diff found",
+          "--host <H>", "--modbus-port <N>", "--command-port <N>", "--trace <FILE>", "--help", "--version"})
         EXPECT_TRUE(usage.contains(QLatin1String(word))) << word;
     EXPECT_TRUE(usage.startsWith(QStringLiteral("Usage: ondrix40-cli [options] COMMAND"))) << usage.toStdString();
 }

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -29,14 +30,26 @@ struct CliRun {
     QStringList errLines() const { return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
 };
 
+// The user's data folder of every program a test starts unless the test
+// gives its own: the snapshots of a Download never go to the real home.
+inline QString testDataHome()
+{
+    static const QTemporaryDir home;
+    return home.path();
+}
+
 // Runs ondrix40-cli to its end (bounded). childSetup, when given, runs in the
-// child process before the program starts (limits for fault tests).
+// child process before the program starts (limits for fault tests); dataHome
+// is its XDG data folder.
 inline CliRun runCli(const QStringList &arguments, int limitMs = 60000,
-                     const std::function<void()> &childSetup = {})
+                     const std::function<void()> &childSetup = {}, const QString &dataHome = {})
 {
     QProcess process;
     if (childSetup)
         process.setChildProcessModifier(childSetup);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), dataHome.isEmpty() ? testDataHome() : dataHome);
+    process.setProcessEnvironment(environment);
     process.start(kCliProgram, arguments);
     CliRun run;
     if (!process.waitForStarted(5000))

@@ -1,0 +1,164 @@
+#include "app/review_wiring.h"
+
+#include "app/unattended_run.h"
+#include "editor/change_list.h"
+#include "editor/field_assignment.h"
+#include "editor/page_catalog.h"
+#include "editor_ui/review_changes_dialog.h"
+#include "link/time_stamp.h"
+#include "settings/snapshot_store.h"
+#include "shell/main_window.h"
+#include "shell/shell_session.h"
+
+#include <QAction>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace ondrix
+{
+
+namespace
+{
+
+// The unattended run stores its values as `ondrix40-cli set` does: every
+// "Set" question is answered Yes, nothing else is asked.
+class YesPrompter : public Prompter
+{
+public:
+    PromptAnswer message(const QString &, const QString &, PromptIcon, PromptButtons buttons) override
+    {
+        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Yes;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return {}; }
+    std::optional<uint32_t> chooseColor(uint32_t) override { return {}; }
+};
+
+// Whether the station holds modules read by an Upload (or a file load):
+// before that there is no configuration to keep.
+bool hasConfiguration(const NodeConfig &real)
+{
+    for (int slot = 0; slot < kUsedSlots; ++slot)
+        if (!real.Module[size_t(slot)].isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace
+
+ReviewWiring::ReviewWiring(MainWindow &window, ShellSession &session, PageModels &pages, QObject *parent)
+    : QObject(parent), m_window(window), m_session(session), m_pages(pages)
+{
+    QAction *review = new QAction(QStringLiteral("Review changes..."), &window);
+    review->setObjectName(QStringLiteral("mnuReviewChanges"));
+    review->setEnabled(false);
+    if (auto *online = window.menuBar()->findChild<QMenu *>(QStringLiteral("mnuOnline")))
+        online->addAction(review);
+    connect(review, &QAction::triggered, this, &ReviewWiring::showDialog);
+    connect(&session, &ShellSession::connectFinished, review, &QAction::setEnabled);
+    // A Disconnect resets the station: the list would show what is gone.
+    connect(&session.connection(), &ControllerConnection::disconnected, this, [this, review] {
+        review->setEnabled(false);
+        if (m_dialog)
+            m_dialog->reject();
+    });
+
+    // The window's Download and the upgrade program's start come here first.
+    disconnect(&window, &MainWindow::downloadRequested, &session, &ShellSession::download);
+    connect(&window, &MainWindow::downloadRequested, this, &ReviewWiring::download);
+    if (QAction *upgrade = window.action(QStringLiteral("mnuIOFWUpgrade"))) {
+        disconnect(upgrade, &QAction::triggered, &window, nullptr);
+        connect(upgrade, &QAction::triggered, this, &ReviewWiring::startFirmwareUpgrade);
+    }
+}
+
+ReviewWiring::~ReviewWiring()
+{
+    delete m_dialog;
+}
+
+void ReviewWiring::showDialog()
+{
+    if (!m_dialog) {
+        m_dialog = new ReviewChangesDialog(m_window.station(), &m_window);
+        connect(m_dialog, &ReviewChangesDialog::downloadRequested, this, &ReviewWiring::download,
+                Qt::QueuedConnection);
+        connect(m_dialog, &ReviewChangesDialog::slotsReverted, this, &ReviewWiring::refillPages);
+    }
+    m_dialog->refresh();
+    // Window-modal without a nested event loop: the link keeps running.
+    m_dialog->open();
+}
+
+void ReviewWiring::download()
+{
+    if (anySlotPending(m_window.station().ConfigSetting) && !snapshotBefore(QStringLiteral("Download")))
+        return;
+    m_session.download();
+}
+
+void ReviewWiring::startFirmwareUpgrade()
+{
+    if (hasConfiguration(m_window.station().ConfigReal) &&
+        !snapshotBefore(QStringLiteral("start the upgrade")))
+        return;
+    m_window.startFirmwareUpgradeTool();
+}
+
+bool ReviewWiring::snapshotBefore(const QString &what)
+{
+    SnapshotStore store;
+    const SnapshotResult saved = store.save(m_window.station().ConfigReal, m_window.controllerHost());
+    if (saved) {
+        m_window.reportSink().report(
+            timeStamped(QStringLiteral("Snapshot saved: ") + QDir::toNativeSeparators(saved.path)), true);
+        return true;
+    }
+    const PromptAnswer answer = m_window.prompter().message(
+        QStringLiteral("Snapshot"),
+        QStringLiteral(
+            "The configuration could not be saved as a snapshot:\r\n%1\r\n\r\n%2 without a snapshot?")
+            .arg(saved.errorText, what),
+        PromptIcon::Exclamation, PromptButtons::YesNoDefaultNo);
+    return answer == PromptAnswer::Yes;
+}
+
+void ReviewWiring::refillPages()
+{
+    // A page showing a reverted slot shows the module's values again.
+    for (const auto &model : m_pages.all())
+        if (model->isFilled())
+            model->fill(model->slot());
+}
+
+bool ReviewWiring::applyAssignments(const QStringList &assignments)
+{
+    QList<FieldAssignment> parsed;
+    for (const QString &text : assignments) {
+        const AssignmentParse p = parseFieldAssignment(text);
+        if (!p.assignment)
+            return false;
+        parsed << *p.assignment;
+    }
+    YesPrompter yes;
+    StationEvents events;
+    PageModels pages({m_window.station(), yes, m_window.reportSink(), events});
+    const bool ok = applyFieldAssignments(pages, m_window.station(), parsed).ok;
+    refillPages();
+    return ok;
+}
+
+void ReviewWiring::serve(UnattendedRun &run, const QStringList &assignments)
+{
+    run.setReviewStep(
+        [this, assignments] {
+            const bool ok = applyAssignments(assignments);
+            showDialog();
+            return ok;
+        },
+        [this]() -> QWidget * { return m_dialog; });
+}
+
+} // namespace ondrix
