@@ -8,6 +8,7 @@ endif()
 
 include(${CMAKE_CURRENT_LIST_DIR}/sanitizers.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/precompiled_headers.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/version.cmake)
 
 # ondrix_add_library(NAME SOURCES ... LIBS ...)
 function(ondrix_add_library name)
@@ -25,7 +26,8 @@ function(ondrix_add_program name)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_compile_options(${name} PRIVATE ${ONDRIX_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} ondrix_version)
+  add_dependencies(${name} ondrix_version_header)
   ondrix_use_pch(${name} FALSE ${ARG_LIBS})
 endfunction()
 

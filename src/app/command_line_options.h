@@ -47,6 +47,7 @@ struct CommandLineOptions {
     bool review = false;
     QStringList reviewSet;
     bool help = false;
+    bool version = false;
 };
 
 struct ParsedCommandLine {

@@ -55,7 +55,9 @@ QString DemoSimulator::defaultProgram(const QString &programFolder)
 
 QString DemoSimulator::defaultStation(const QString &programFolder)
 {
-    QStringList candidates;
+    // Installed (PREFIX/bin -> PREFIX/share/doc/ondrix40/examples) first, then the source tree and
+    // the folders around a build.
+    QStringList candidates{QDir(programFolder).filePath(QStringLiteral("../share/doc/ondrix40/examples"))};
 #ifdef ONDRIX_SOURCE_DIR
     candidates << QDir(QStringLiteral(ONDRIX_SOURCE_DIR)).filePath(QStringLiteral("examples"));
 #endif

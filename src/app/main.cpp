@@ -11,7 +11,10 @@
 #include "scope_ui/scope_window_host.h"
 #include "shell/dialog_prompter.h"
 #include "shell/main_window.h"
+#include "shell/program_pictures.h"
 #include "shell/splash_window.h"
+
+#include "ondrix_version.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -22,6 +25,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondrix-40"));
+    QApplication::setApplicationVersion(QStringLiteral(ONDRIX_VERSION_TEXT));
 
     const ondrix::ParsedCommandLine parsed = ondrix::parseCommandLine(app.arguments().mid(1));
     if (!parsed.error.isEmpty() || parsed.options.help) {
@@ -30,6 +34,10 @@ int main(int argc, char **argv)
             err << "Ondrix-40: " << parsed.error << "\n";
         err << ondrix::commandLineUsage();
         return parsed.error.isEmpty() ? 0 : 1;
+    }
+    if (parsed.options.version) {
+        QTextStream(stdout) << "Ondrix-40 " << QApplication::applicationVersion() << "\n";
+        return 0;
     }
     const ondrix::CommandLineOptions &options = parsed.options;
 
@@ -42,6 +50,10 @@ int main(int argc, char **argv)
     ondrix::MainWindow window(station, stationEvents, prompter);
     prompter.setParent(&window);
     ondrix::ReportSink &sink = window.reportSink();
+    if (const QString missing = ondrix::missingProgramPicturesText(window.programFolder()); !missing.isEmpty()) {
+        std::fprintf(stderr, "Ondrix-40: %s\n", qPrintable(missing));
+        sink.report(missing, true);
+    }
 
     ondrix::ToolAssembly tool(window, station, stationEvents, prompter, sink);
     ondrix::ShellSession &session = tool.session;

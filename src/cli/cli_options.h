@@ -13,6 +13,7 @@ namespace ondrix
 
 enum class CliCommand {
     Help,
+    Version,
     Info,
     Upload,
     Download,
@@ -49,6 +50,7 @@ struct CliOptions {
     int16_t rangeCode = 0;
     HartCliArguments hart;
     QStringList assignments; // set: SLOT.FIELD[CH]=VALUE ...
+    QString helpText;        // Help of one command: its own text; empty: the overview
     bool dryRun = false;     // set --dry-run: print the changes, send nothing
     bool noSnapshot = false; // download, set: no snapshot before the Download
 };
@@ -61,7 +63,7 @@ struct CliParseResult {
 // Parses the arguments after the program name.
 CliParseResult parseCliArguments(const QStringList &args);
 
-// The usage text printed by --help and after every usage error.
+// The overview printed by --help and after every usage error.
 QString cliUsageText();
 
 } // namespace ondrix

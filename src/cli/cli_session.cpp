@@ -121,6 +121,7 @@ void CliSession::runCommand()
 {
     switch (m_options.command) {
     case CliCommand::Help:
+    case CliCommand::Version:
     case CliCommand::Fields:
         finish(kExitSuccess);
         return;

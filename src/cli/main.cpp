@@ -6,6 +6,8 @@
 #include "settings/safe_file_writer.h"
 #include "settings/settings_file_check.h"
 
+#include "ondrix_version.h"
+
 #include <QCoreApplication>
 #include <QTextStream>
 #include <QTimer>
@@ -29,7 +31,11 @@ int main(int argc, char **argv)
     }
     const CliOptions &options = *parsed.options;
     if (options.command == CliCommand::Help) {
-        out << cliUsageText();
+        out << (options.helpText.isEmpty() ? cliUsageText() : options.helpText);
+        return kExitSuccess;
+    }
+    if (options.command == CliCommand::Version) {
+        out << "ondrix40-cli " << ONDRIX_VERSION_TEXT << "\n";
         return kExitSuccess;
     }
     if (options.command == CliCommand::Fields) {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace ondrix::fw
@@ -82,7 +83,18 @@ std::optional<FirmwareKey> FirmwareKey::parse(const QString &text, QString *erro
 
 QString FirmwareKey::defaultPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kFileName));
+    return pathIn({QCoreApplication::applicationDirPath(), QString::fromLatin1(kSystemFolder)});
+}
+
+QString FirmwareKey::pathIn(const QStringList &folders)
+{
+    const QString name = QString::fromLatin1(kFileName);
+    for (const QString &folder : folders) {
+        const QString path = QDir(folder).filePath(name);
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return folders.isEmpty() ? name : QDir(folders.first()).filePath(name);
 }
 
 void FirmwareXorPass(std::array<uint8_t, 256> &chunk, int a, int m, const FirmwareKey &key)

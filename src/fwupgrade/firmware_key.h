@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -33,8 +34,14 @@ public:
     // commas or line breaks (CR, LF or CR LF); "#" starts a comment that runs
     // to the end of the line.
     static std::optional<FirmwareKey> parse(const QString &text, QString *error = nullptr);
-    // The key file beside the program.
+    // Where an installed key file is looked for after the program's own folder.
+    static constexpr const char *kSystemFolder = "/etc/ondrix40";
+    // The key file beside the program when there is one, else the one in
+    // kSystemFolder when there is one, else the path beside the program (the
+    // place a missing key is reported for).
     static QString defaultPath();
+    // The same rule over the given folders, in order.
+    static QString pathIn(const QStringList &folders);
 
     bool isValid() const { return m_valid; }
     uint8_t operator[](int index) const { return m_table[size_t(index)]; }

@@ -3,6 +3,8 @@
 #include "fwupgrade/upgrade_dialog.h"
 #include "fwupgrade/window_settings.h"
 
+#include "ondrix_version.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 
@@ -26,7 +28,7 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganisation));
     QApplication::setApplicationName(QString::fromLatin1(kProgramName));
-    QApplication::setApplicationVersion(programVersion());
+    QApplication::setApplicationVersion(QStringLiteral(ONDRIX_VERSION_TEXT));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Upgrades the firmware of an Ondrix-40 I/O module."));
@@ -49,7 +51,21 @@ int main(int argc, char **argv)
         QStringLiteral("batch"), QStringLiteral("Connect and upgrade without waiting for clicks; exit "
                                                 "code 0 on success, 1 on failure."));
     parser.addOptions({hostOption, portOption, slotOption, fileOption, keyOption, batchOption});
-    parser.process(app);
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(stderr, "%s: %s\n", kProgramName, qPrintable(parser.errorText()));
+        return 1;
+    }
+    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+        // The program's name, not the path it was started by, as the other programs print it.
+        QString help = parser.helpText();
+        const qsizetype options = help.indexOf(QLatin1String(" [options]"));
+        if (help.startsWith(QLatin1String("Usage: ")) && options > 0)
+            help.replace(7, options - 7, QString::fromLatin1(kProgramName));
+        std::fputs(qPrintable(help), stdout);
+        return 0;
+    }
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);

@@ -1,6 +1,7 @@
 #include "shell/program_pictures.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -19,10 +20,41 @@ QPixmap placeholderPicture()
     return pixmap;
 }
 
-QPixmap loadProgramPicture(const QString &folder, const QString &fileName)
+QStringList programPictureFolders(const QString &programFolder)
+{
+    return {QDir::cleanPath(programFolder),
+            QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral("../share/ondrix40/pictures")))};
+}
+
+QString findProgramPicture(const QString &programFolder, const QString &fileName)
+{
+    for (const QString &folder : programPictureFolders(programFolder)) {
+        const QFileInfo file(QDir(folder).filePath(fileName));
+        if (file.isFile())
+            return file.filePath();
+    }
+    return {};
+}
+
+QString missingProgramPicturesText(const QString &programFolder)
+{
+    QStringList missing;
+    for (const char *name : {kModuleFrontPicture, kModuleMcuPicture, kModulePowerPicture}) {
+        if (findProgramPicture(programFolder, QString::fromLatin1(name)).isEmpty())
+            missing << QString::fromLatin1(name);
+    }
+    if (missing.isEmpty())
+        return {};
+    return QStringLiteral("Picture files not found: %1 (looked in %2); the controller picture shows "
+                          "placeholders")
+        .arg(missing.join(QStringLiteral(", ")), programPictureFolders(programFolder).join(QStringLiteral(" and ")));
+}
+
+QPixmap loadProgramPicture(const QString &programFolder, const QString &fileName)
 {
     QPixmap pixmap;
-    if (!pixmap.load(QDir(folder).filePath(fileName)))
+    const QString path = findProgramPicture(programFolder, fileName);
+    if (path.isEmpty() || !pixmap.load(path))
         return placeholderPicture();
     return pixmap;
 }

@@ -2,6 +2,8 @@
 #include "sim/station_builder.h"
 #include "sim/station_simulator.h"
 
+#include "ondrix_version.h"
+
 #include <QCoreApplication>
 #include <QSocketNotifier>
 
@@ -46,11 +48,17 @@ bool installTerminationHandlers(QCoreApplication &app)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ondrix40-sim"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ONDRIX_VERSION_TEXT));
     ondrix::SimulatorOptions options;
     QString error;
     if (!ondrix::parseSimulatorOptions(app.arguments(), &options, &error)) {
         std::fprintf(stderr, "ondrix40-sim: %s\n%s", qPrintable(error), qPrintable(ondrix::simulatorUsage()));
         return 2;
+    }
+    if (options.versionRequested) {
+        std::printf("ondrix40-sim %s\n", ONDRIX_VERSION_TEXT);
+        return 0;
     }
     if (options.helpRequested) {
         std::fputs(qPrintable(ondrix::simulatorUsage()), stdout);

@@ -23,6 +23,7 @@ struct SimulatorOptions {
     bool isStatic = false;
     SimulatorFaults faults;
     bool helpRequested = false;
+    bool versionRequested = false;
 };
 
 // Parses the arguments (program name first). Numbers may be decimal or

@@ -151,9 +151,36 @@ TEST(CliUsage, NamesEveryCommandAndTheExitCodes)
          {"info", "upload -o FILE", "download [--no-snapshot] FILE", "diff FILE", "poll [--cycles N]",
           "write-do ADDRESS on|off", "write-ao ADDRESS VALUE RANGECODE", "export-summary FILE",
           "set [-o FILE] [--dry-run] [--no-snapshot] SLOT.FIELD[CH]=VALUE", "fields", "4 diff found",
-          "--host H", "--modbus-port N", "--command-port N", "--trace FILE", "--help"})
+          "--host <H>", "--modbus-port <N>", "--command-port <N>", "--trace <FILE>", "--help", "--version"})
         EXPECT_TRUE(usage.contains(QLatin1String(word))) << word;
-    EXPECT_TRUE(usage.startsWith(QStringLiteral("Usage: ondrix40-cli ")));
+    EXPECT_TRUE(usage.startsWith(QStringLiteral("Usage: ondrix40-cli [options] COMMAND"))) << usage.toStdString();
+}
+
+// Each command has a help of its own, with its options and arguments.
+TEST(CliUsage, EachCommandHasItsOwnHelp)
+{
+    const struct {
+        QStringList args;
+        const char *usageLine;
+        QStringList words;
+    } cases[] = {
+        {{"upload", "--help"}, "Usage: ondrix40-cli [global options] upload [options]", {"-o <FILE>"}},
+        {{"--host", "127.0.0.1", "poll", "-h"}, "Usage: ondrix40-cli [global options] poll [options]",
+         {"--cycles <N>"}},
+        {{"set", "0.high-alarm[2]=1", "--help"}, "Usage: ondrix40-cli [global options] set [options]",
+         {"-o <FILE>", "SLOT.FIELD[CH]=VALUE"}},
+        {{"write-ao", "--help"}, "Usage: ondrix40-cli [global options] write-ao [options]",
+         {"RANGECODE", "may be negative"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const CliOptions o = parsed(c.args);
+        EXPECT_EQ(o.command, CliCommand::Help);
+        EXPECT_TRUE(o.helpText.startsWith(QLatin1String(c.usageLine))) << o.helpText.toStdString();
+        for (const QString &word : c.words)
+            EXPECT_TRUE(o.helpText.contains(word)) << word.toStdString();
+    }
+    EXPECT_EQ(parsed({"--version"}).command, CliCommand::Version);
 }
 
 // The event log repeats most status texts; the console shows each text once,

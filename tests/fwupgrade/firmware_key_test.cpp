@@ -79,6 +79,28 @@ TEST(FirmwareKey, LoadNamesTheMissingFile)
     EXPECT_TRUE(FirmwareKey::load(test::testKeyPath(), &error)) << error.toStdString();
 }
 
+TEST(FirmwareKey, KeyBesideTheProgramComesFirstThenTheSystemFolder)
+{
+    QTemporaryDir program;
+    QTemporaryDir system;
+    ASSERT_TRUE(program.isValid() && system.isValid());
+    const QString name = QString::fromLatin1(FirmwareKey::kFileName);
+    const QStringList folders{program.path(), system.path()};
+
+    // Neither: the place beside the program, where a missing key is reported.
+    EXPECT_EQ(FirmwareKey::pathIn(folders), program.filePath(name));
+
+    QFile installed(system.filePath(name));
+    ASSERT_TRUE(installed.open(QIODevice::WriteOnly));
+    installed.close();
+    EXPECT_EQ(FirmwareKey::pathIn(folders), system.filePath(name));
+
+    QFile beside(program.filePath(name));
+    ASSERT_TRUE(beside.open(QIODevice::WriteOnly));
+    beside.close();
+    EXPECT_EQ(FirmwareKey::pathIn(folders), program.filePath(name));
+}
+
 TEST(FirmwareXorPass, ScramblesAllButTheSelectorByte)
 {
     // rampKey: key[i] = 3i + 1

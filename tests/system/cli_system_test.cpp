@@ -327,6 +327,8 @@ TEST_F(CliSystemTest, UsageAndItsErrors)
     const ExitCase cases[] = {
         {"help", {"--help"}, 0, true, false},
         {"help after a command", {"upload", "--help"}, 0, true, false},
+        {"version", {"--version"}, 0, false, false},
+        {"unknown option of a command", {"poll", "--frobnicate"}, 1, false, true},
         {"no command", {}, 1, false, true},
         {"unknown command", {"frobnicate"}, 1, false, true},
         {"unknown option", {"--port", "5", "info"}, 1, false, true},
