@@ -3,6 +3,7 @@
 #include "editor/download_relevance.h"
 #include "editor/field_context.h"
 #include "editor/page_catalog.h"
+#include "editor/silent_services.h"
 #include "model/config_page.h"
 #include "model/prompter.h"
 #include "model/report_sink.h"
@@ -17,27 +18,6 @@ namespace ondrix
 
 namespace
 {
-
-// The pages are filled only to read their texts: nothing asks or reports.
-class SilentPrompter : public Prompter
-{
-public:
-    PromptAnswer message(const QString &, const QString &, PromptIcon, PromptButtons) override
-    {
-        return PromptAnswer::No;
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<uint32_t> chooseColor(uint32_t) override { return {}; }
-};
-
-class SilentSink : public ReportSink
-{
-public:
-    void showStatus(const QString &) override {}
-    void appendLog(const QString &) override {}
-};
 
 // One side of the comparison: pages over a station whose ConfigSetting is
 // that side and whose ConfigReal is the module layout both sides are shown

@@ -1,6 +1,7 @@
 #include "editor/field_assignment.h"
 
 #include "editor/entry_number.h"
+#include "editor/silent_services.h"
 #include "model/catalog.h"
 #include "model/duplex_pair.h"
 
@@ -13,27 +14,6 @@ namespace
 {
 
 constexpr int kLargestRow = 31; // the DO page's 32 boxes
-
-// A prompter and sink for page models that only describe their fields.
-class SilentPrompter : public Prompter
-{
-public:
-    PromptAnswer message(const QString &, const QString &, PromptIcon, PromptButtons) override
-    {
-        return PromptAnswer::No;
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<uint32_t> chooseColor(uint32_t) override { return {}; }
-};
-
-class SilentSink : public ReportSink
-{
-public:
-    void showStatus(const QString &) override {}
-    void appendLog(const QString &) override {}
-};
 
 // Page models over an empty station, for their field tables.
 struct DescribedPages {
