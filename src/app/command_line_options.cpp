@@ -55,6 +55,7 @@ QString commandLineUsage()
         "  --hart               after the upload, send the HART window's initial text to channel 0\n"
         "                       of the first HART-capable slot and update its reply; the picture\n"
         "                       shows the HART window (implies --upload)\n"
+        "  --traffic            open the traffic window after the other steps; the picture shows it\n"
         "  --page NAME          show the page MappingTable or EventLog\n"
         "  --slot N             click slot picture N (0..7) after the upload (implies --upload)\n"
         "  --mcu N              click MCU picture N (0..1) after the upload (implies --upload)\n"
@@ -98,6 +99,8 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             o.connect = o.upload = o.monitor = true;
         } else if (arg == QLatin1String("--hart")) {
             o.connect = o.upload = o.hart = true;
+        } else if (arg == QLatin1String("--traffic")) {
+            o.traffic = true;
         } else if (arg == QLatin1String("--host")) {
             const auto v = value();
             if (!v || v->trimmed().isEmpty())

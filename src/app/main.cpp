@@ -1,6 +1,7 @@
 #include "app/command_line_options.h"
 #include "app/demo_simulator.h"
 #include "app/hart_wiring.h"
+#include "app/traffic_wiring.h"
 #include "app/editor_wiring.h"
 #include "app/unattended_run.h"
 #include "app/unattended_trend.h"
@@ -38,6 +39,7 @@ int main(int argc, char **argv)
     prompter.setParent(&window);
     ondrix::ShellSession session(window);
     ondrix::HartWiring hart(window, session);
+    ondrix::TrafficWiring traffic(window, session);
     ondrix::StationEvents stationEvents;
     ondrix::EditorWiring editor(window, stationEvents);
     ondrix::ScopeWindowHost scope(session.tables(), session.poller(), session.modbusLink(),
@@ -55,6 +57,7 @@ int main(int argc, char **argv)
     hart.serve(unattended);
     ondrix::UnattendedTrend trend(window, scope, options);
     unattended.setTrendStep(&trend);
+    traffic.serve(unattended);
     QObject::connect(&unattended, &ondrix::UnattendedRun::finished, &app,
                      [](int exitCode) { QCoreApplication::exit(exitCode); });
     if (options.demo) {

@@ -51,6 +51,10 @@ public:
     void setHartStep(std::function<void(std::function<void(bool ok)> done)> step,
                      std::function<QWidget *()> window);
 
+    // --traffic: opens the traffic window after the other steps and gives
+    // it; the picture then shows it.
+    void setTrafficWindow(std::function<QWidget *()> open) { m_openTraffic = std::move(open); }
+
 signals:
     // The run is over; the program ends with this code.
     void finished(int exitCode);
@@ -72,6 +76,8 @@ private:
     QTimer m_runLimit;
     std::function<void(std::function<void(bool)>)> m_hartStep;
     std::function<QWidget *()> m_hartWindow;
+    std::function<QWidget *()> m_openTraffic;
+    QWidget *m_trafficWindow = nullptr;
     bool m_controllerReady = false;
     bool m_windowShown = false;
     bool m_started = false;

@@ -38,6 +38,7 @@ public:
 
     MappingTables &tables() { return m_core.tables; }
     ModbusLink &modbusLink() { return m_core.link; }
+    CommandChannel &commandChannel() { return m_core.command; }
     ControllerConnection &connection() { return m_core.connection; }
     MonitorPoller &poller() { return m_core.poller; }
     LinkSupervisor &supervisor() { return m_core.supervisor; }
