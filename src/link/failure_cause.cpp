@@ -45,7 +45,7 @@ FailureCause answerCause(const RequestTraffic &r, const MbapHeader &header)
     if (expected >= 0) {
         const int carried = int(r.answer.size()) - 9;
         const int counted = r.answer.size() > 8 ? uint8_t(r.answer[8]) : -1;
-        if (carried != expected || counted != expected)
+        if (carried != expected || counted != (expected & 0xFF))
             return {FailureKind::WrongAnswer, QStringLiteral("answer of %1 data bytes instead of %2 for %3")
                                                   .arg(std::max(carried, 0))
                                                   .arg(expected)

@@ -39,6 +39,8 @@ QString functionName(int function)
 // Requests name the address and what is read or written.
 QString requestFields(int function, const QByteArray &frame)
 {
+    if ((function < 1 || function > 6) && function != 16)
+        return {};
     if (frame.size() < 12)
         return QStringLiteral(" (short frame)");
     const QString address = registerAddressText(wordAt(frame, 8));
@@ -70,11 +72,13 @@ QString answerFields(int function, const QByteArray &frame)
     case 4: {
         if (frame.size() < 9)
             return QStringLiteral(" (short frame)");
+        // The count byte of a 256-register answer (512 bytes) wraps: it names
+        // the data modulo 256, as the link matches it.
         const int count = uint8_t(frame[8]);
-        QString text = QStringLiteral(" %1 bytes").arg(count);
-        if (frame.size() != 9 + count)
-            text += QStringLiteral(" (frame carries %1)").arg(frame.size() - 9);
-        return text;
+        const int carried = int(frame.size()) - 9;
+        if ((carried & 0xFF) == count)
+            return QStringLiteral(" %1 bytes").arg(carried);
+        return QStringLiteral(" %1 bytes counted, %2 carried").arg(count).arg(carried);
     }
     case 5:
     case 6:
