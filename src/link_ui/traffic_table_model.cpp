@@ -59,6 +59,11 @@ QVariant TrafficTableModel::data(const QModelIndex &index, int role) const
     case SummaryColumn:
         return e->summary;
     case HexColumn:
+        // A 256-register answer is over 1500 characters of hex: the cell
+        // shows its start (laying out the whole text for every paint would
+        // cost more than the link), the tooltip all of it.
+        if (role == Qt::DisplayRole && e->record.bytes.size() > kHexShownBytes)
+            return hexBytes(e->record.bytes.left(kHexShownBytes)) + QStringLiteral(" ...");
         return hexBytes(e->record.bytes);
     default:
         return {};

@@ -15,6 +15,9 @@ class TrafficTableModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // Bytes a hex cell shows; its tooltip shows all.
+    static constexpr int kHexShownBytes = 32;
+
     enum Column { TimeColumn, DirectionColumn, ChannelColumn, SummaryColumn, HexColumn, ColumnCount };
 
     explicit TrafficTableModel(const TrafficRecorder &recorder, QObject *parent = nullptr);

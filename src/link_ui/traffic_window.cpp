@@ -84,7 +84,7 @@ TrafficWindow::TrafficWindow(TrafficRecorder &recorder, Prompter &prompter, QWid
     layout->addLayout(buttons);
     layout->addWidget(m_table, 1);
     layout->addWidget(m_count);
-    resize(110 * digit, 480);
+    resize(130 * digit, 480);
 
     m_refresh.setInterval(kRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, &TrafficWindow::refresh);

@@ -19,13 +19,14 @@ class TrafficTableModel;
 // "Traffic": what went over the wire on both channels, newest at the bottom,
 // with the causes of failed requests as rows of their own. The table follows
 // the newest row unless the engineer scrolled up. It looks at the recorder
-// on a timer and only while it is shown, so an open window costs a few table
-// updates a second however fast the link runs.
+// once a second and only while it is shown, so an open window costs one table
+// update a second however fast the link runs (at four a second, painting the
+// rows cost more than monitoring itself).
 class TrafficWindow : public QWidget
 {
     Q_OBJECT
 public:
-    static constexpr int kRefreshMs = 250;
+    static constexpr int kRefreshMs = 1000;
 
     TrafficWindow(TrafficRecorder &recorder, Prompter &prompter, QWidget *parent = nullptr);
     ~TrafficWindow() override;
