@@ -29,11 +29,14 @@ FailureCause answerCause(const RequestTraffic &r, const MbapHeader &header)
 {
     const QString request = requestText(r);
     if (header.unitId != r.unit)
-        return {FailureKind::OtherUnit,
-                QStringLiteral("answer from unit %1 instead of unit %2 for %3").arg(header.unitId).arg(r.unit).arg(request)};
+        return {FailureKind::OtherUnit, QStringLiteral("answer from unit %1 instead of unit %2 for %3")
+                                            .arg(header.unitId)
+                                            .arg(r.unit)
+                                            .arg(request)};
     if (header.function == (r.function | 0x80)) {
         if (r.answer.size() < 9)
-            return {FailureKind::WrongAnswer, QStringLiteral("exception answer without its code for %1").arg(request)};
+            return {FailureKind::WrongAnswer,
+                    QStringLiteral("exception answer without its code for %1").arg(request)};
         const int code = uint8_t(r.answer[8]);
         return {FailureKind::Exception,
                 QStringLiteral("exception %1 (%2) for %3").arg(code).arg(exceptionName(code), request)};
@@ -60,7 +63,9 @@ FailureCause answerCause(const RequestTraffic &r, const MbapHeader &header)
 
 QString requestText(const RequestTraffic &request)
 {
-    return QStringLiteral("function %1 at %2").arg(request.function).arg(registerAddressText(request.address));
+    return QStringLiteral("function %1 at %2")
+        .arg(request.function)
+        .arg(registerAddressText(request.address));
 }
 
 FailureCause diagnoseRequest(const RequestTraffic &r)
@@ -71,12 +76,14 @@ FailureCause diagnoseRequest(const RequestTraffic &r)
     for (auto it = r.strays.rbegin(); it != r.strays.rend(); ++it) {
         MbapHeader stray;
         if (parseMbapHeader(*it, stray) && stray.transactionId != r.tid)
-            return {FailureKind::OtherTransaction, QStringLiteral("answer for transaction %1 instead of %2 for %3")
-                                                       .arg(stray.transactionId)
-                                                       .arg(r.tid)
-                                                       .arg(requestText(r))};
+            return {FailureKind::OtherTransaction,
+                    QStringLiteral("answer for transaction %1 instead of %2 for %3")
+                        .arg(stray.transactionId)
+                        .arg(r.tid)
+                        .arg(requestText(r))};
     }
-    return {FailureKind::NoAnswer, QStringLiteral("no answer within %1 ms for %2").arg(r.limitMs).arg(requestText(r))};
+    return {FailureKind::NoAnswer,
+            QStringLiteral("no answer within %1 ms for %2").arg(r.limitMs).arg(requestText(r))};
 }
 
 FailureCause connectionClosedCause(const QString &reason, const RequestTraffic *waiting)

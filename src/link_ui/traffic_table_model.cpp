@@ -51,7 +51,8 @@ QVariant TrafficTableModel::data(const QModelIndex &index, int role) const
         return e->record.time.toString(QStringLiteral("HH:mm:ss.zzz"));
     case DirectionColumn:
         return cause ? QStringLiteral("!")
-                     : (e->record.direction == TraceDirection::Sent ? QStringLiteral(">") : QStringLiteral("<"));
+                     : (e->record.direction == TraceDirection::Sent ? QStringLiteral(">")
+                                                                    : QStringLiteral("<"));
     case ChannelColumn:
         return cause ? QString()
                      : (e->record.channel == TraceChannel::Modbus ? QStringLiteral("Modbus")

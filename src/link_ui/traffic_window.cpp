@@ -135,9 +135,8 @@ void TrafficWindow::hideEvent(QHideEvent *event)
 
 void TrafficWindow::askAndSave()
 {
-    const std::optional<QString> path =
-        m_prompter.saveFile(QStringLiteral("Save as text"), QStringLiteral("Text files (*.txt)"),
-                            QStringLiteral("traffic.txt"));
+    const std::optional<QString> path = m_prompter.saveFile(
+        QStringLiteral("Save as text"), QStringLiteral("Text files (*.txt)"), QStringLiteral("traffic.txt"));
     if (path && !path->isEmpty())
         saveAsText(*path);
 }

@@ -57,7 +57,8 @@ TEST(TrafficWiring, MenuItemWindowAndTheCauseOfTheLastFailure)
 
     auto *status = window.findChild<QLineEdit *>(QStringLiteral("txtStatus"));
     ASSERT_NE(status, nullptr);
-    EXPECT_EQ(status->toolTip(), "Last failure: exception 4 (server device failure) for function 4 at 0x8433");
+    EXPECT_EQ(status->toolTip(),
+              "Last failure: exception 4 (server device failure) for function 4 at 0x8433");
 
     item->trigger();
     TrafficWindow *shown = traffic.window();

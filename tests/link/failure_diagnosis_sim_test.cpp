@@ -61,16 +61,16 @@ TEST_F(FailureDiagnosisSimTest, EachFaultOfTheControllerGetsItsCause)
         return f;
     };
     const Case cases[] = {
-        {"silent address", faults([](SimulatorFaults &f) { f.silentAddress = 0x8100; }), FailureKind::NoAnswer,
-         "no answer within 300 ms for function 4 at 0x8100"},
+        {"silent address", faults([](SimulatorFaults &f) { f.silentAddress = 0x8100; }),
+         FailureKind::NoAnswer, "no answer within 300 ms for function 4 at 0x8100"},
         {"error address", faults([](SimulatorFaults &f) { f.errorAddress = 0x8100; }), FailureKind::Exception,
          "exception 4 (server device failure) for function 4 at 0x8100"},
         {"wrong unit", faults([](SimulatorFaults &f) { f.wrongUnit = true; }), FailureKind::OtherUnit,
          "answer from unit 2 instead of unit 1 for function 4 at 0x8100"},
         {"wrong transaction", faults([](SimulatorFaults &f) { f.wrongTransaction = true; }),
          FailureKind::OtherTransaction, nullptr},
-        {"short answer", faults([](SimulatorFaults &f) { f.shortAddress = 0x8100; }), FailureKind::WrongAnswer,
-         "answer of 4 data bytes instead of 16 for function 4 at 0x8100"},
+        {"short answer", faults([](SimulatorFaults &f) { f.shortAddress = 0x8100; }),
+         FailureKind::WrongAnswer, "answer of 4 data bytes instead of 16 for function 4 at 0x8100"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -71,15 +71,17 @@ TEST(TrafficRecorder, LinesAreTheTraceLinesAndCausesHaveTheirOwn)
     recorder.addCause("exception 2 (illegal data address) for function 4 at 0x8433");
 
     const TrafficEntry &received = recorder.entries().front();
-    EXPECT_EQ(received.summary, "tid 9 unit 1 fn 4 exception 2 (illegal data address) (late answer, dropped)");
+    EXPECT_EQ(received.summary,
+              "tid 9 unit 1 fn 4 exception 2 (illegal data address) (late answer, dropped)");
     EXPECT_EQ(formatTrafficLine(received), formatTraceLine(late));
-    EXPECT_EQ(formatTrafficLine(received), "12:00:01.234 < 502 00 09 00 00 00 03 01 84 02  (late answer, dropped)");
+    EXPECT_EQ(formatTrafficLine(received),
+              "12:00:01.234 < 502 00 09 00 00 00 03 01 84 02  (late answer, dropped)");
 
     const TrafficEntry &cause = recorder.entries().back();
     EXPECT_EQ(cause.kind, TrafficEntry::Kind::Cause);
-    EXPECT_TRUE(formatTrafficLine(cause).contains(
-        QRegularExpression("^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d ! cause: exception 2 \\(illegal data address\\) for "
-                           "function 4 at 0x8433$")))
+    EXPECT_TRUE(formatTrafficLine(cause).contains(QRegularExpression(
+        "^\\d\\d:\\d\\d:\\d\\d\\.\\d\\d\\d ! cause: exception 2 \\(illegal data address\\) for "
+        "function 4 at 0x8433$")))
         << formatTrafficLine(cause).toStdString();
 }
 

@@ -28,29 +28,50 @@ TEST(CliCauseSystemTest, TheCauseFollowsTheFailureTexts)
     ASSERT_TRUE(dir.isValid());
     const QString out = dir.filePath("out.ini");
     const CauseCase cases[] = {
-        {"exception", {"--error-address", "0x8433"}, {"upload", "-o", out}, 3,
+        {"exception",
+         {"--error-address", "0x8433"},
+         {"upload", "-o", out},
+         3,
          "ondrix40-cli: the Upload did not complete; OUT was not written",
          "cause: exception 4 (server device failure) for function 4 at 0x8433"},
-        {"no answer", {"--silent-address", "0x8433"}, {"upload", "-o", out}, 3, "Message: Response Timeout",
+        {"no answer",
+         {"--silent-address", "0x8433"},
+         {"upload", "-o", out},
+         3,
+         "Message: Response Timeout",
          "cause: no answer within "},
-        {"other unit", {"--wrong-unit"}, {"upload", "-o", out}, 3, "Message: Receive Error Messages",
+        {"other unit",
+         {"--wrong-unit"},
+         {"upload", "-o", out},
+         3,
+         "Message: Receive Error Messages",
          "cause: answer from unit 2 instead of unit 1 for function 4 at 0x8020"},
-        {"other transaction of a write", {"--wrong-tid"}, {"write-do", "161", "on"}, 3,
-         "ondrix40-cli: no answer to the write within 500 ms", "cause: answer for transaction "},
-        {"connection closed", {"--drop-after", "20"}, {"upload", "-o", out}, 2, "Error: The remote host closed the connection",
+        {"other transaction of a write",
+         {"--wrong-tid"},
+         {"write-do", "161", "on"},
+         3,
+         "ondrix40-cli: no answer to the write within 500 ms",
+         "cause: answer for transaction "},
+        {"connection closed",
+         {"--drop-after", "20"},
+         {"upload", "-o", out},
+         2,
+         "Error: The remote host closed the connection",
          "cause: connection closed ("},
     };
     for (const CauseCase &c : cases) {
         SCOPED_TRACE(c.name);
-        SimProcess sim(QStringList{"--station", exampleStation("demo_station.ini"), "--static"} + c.simOptions);
+        SimProcess sim(QStringList{"--station", exampleStation("demo_station.ini"), "--static"} +
+                       c.simOptions);
         ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
         const QString trace = dir.filePath(QStringLiteral("%1.trace").arg(c.name));
         const CliRun run = runCli(sim.portOptions() + QStringList{"--trace", trace} + c.command);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
         const QStringList lines = run.errLines();
         const qsizetype failure = lines.indexOf(QString::fromLatin1(c.failureLine).replace("OUT", out));
-        const auto cause = std::find_if(lines.begin(), lines.end(),
-                                        [&](const QString &l) { return l.startsWith(QLatin1String(c.cause)); });
+        const auto cause = std::find_if(lines.begin(), lines.end(), [&](const QString &l) {
+            return l.startsWith(QLatin1String(c.cause));
+        });
         ASSERT_NE(cause, lines.end()) << run.err.toStdString();
         EXPECT_GE(failure, 0) << run.err.toStdString();
         EXPECT_GT(cause - lines.begin(), failure) << run.err.toStdString();
