@@ -30,9 +30,10 @@ struct RequestTraffic {
     uint16_t tid = 0;
     uint8_t function = 0;
     uint16_t address = 0;
-    uint16_t word = 0; // count of a read, value of a single write
-    int limitMs = 0;   // how long it was waited for
-    QByteArray answer; // the frame taken as its answer; empty when none
+    uint16_t word = 0;   // count of a read, value of a single write
+    int limitMs = 0;     // how long it was waited for
+    qint64 sentAtMs = 0; // when it was sent, on the clock of whoever watched it
+    QByteArray answer;   // the frame taken as its answer; empty when none
     // Frames that arrived while it waited and were not taken as its answer.
     std::vector<QByteArray> strays;
 };

@@ -12,6 +12,7 @@ namespace ondrix
 FailureDiagnosis::FailureDiagnosis(ModbusLink &link, TrafficRecorder &recorder, QObject *parent)
     : QObject(parent), m_link(link)
 {
+    m_clock.start();
     connect(&recorder, &TrafficRecorder::recorded, this, &FailureDiagnosis::onRecorded);
     connect(&link, &ModbusLink::requestEnded, this, &FailureDiagnosis::onRequestEnded);
     LinkSocket &socket = link.socket();
@@ -51,6 +52,7 @@ void FailureDiagnosis::onRecorded(const TrafficEntry &entry)
         return;
     if (entry.record.direction == TraceDirection::Sent) {
         RequestTraffic sent;
+        sent.sentAtMs = m_clock.elapsed();
         sent.unit = header.unitId;
         sent.tid = header.transactionId;
         sent.function = header.function;
@@ -88,7 +90,8 @@ void FailureDiagnosis::onRequestEnded(const RequestEnd &end)
     if (int(m_ended.size()) > kPendingKeep)
         m_ended.pop_front();
     RequestTraffic request;
-    if (it != m_pending.end()) {
+    const bool seen = it != m_pending.end();
+    if (seen) {
         request = std::move(*it);
         m_pending.erase(it);
     } else {
@@ -99,6 +102,9 @@ void FailureDiagnosis::onRequestEnded(const RequestEnd &end)
         request.unit = end.answer.size() > 6 ? uint8_t(end.answer[6]) : 0;
     }
     if (end.outcome == WaitOutcome::Stored)
+        return;
+    if (seen && end.answer.isEmpty() && end.outcome == WaitOutcome::NoResponse &&
+        m_clock.elapsed() - request.sentAtMs < qint64(end.limitMs) * kGivenUpShare / 100)
         return;
     request.limitMs = end.limitMs;
     request.answer = end.answer;

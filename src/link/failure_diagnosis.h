@@ -3,6 +3,7 @@
 #include "link/failure_cause.h"
 #include "link/traffic_recorder.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 
 #include <deque>
@@ -19,13 +20,18 @@ struct RequestEnd;
 // answer) and the link's request ends, and tells causeFound() for each
 // request that did not end stored and for a connection the controller or the
 // network ended. A connection closed on purpose (Disconnect, Exit) is no
-// failure. What it keeps per request in flight is bounded.
+// failure, and neither is a request its sender gave up well before its limit
+// (a sequence ended by a Disconnect). What it keeps per request in flight is
+// bounded.
 class FailureDiagnosis : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int kPendingKeep = 32;
     static constexpr int kStraysKept = 4;
+    // A request that ends unanswered before this share (percent) of its
+    // limit was given up by its sender, not by the controller.
+    static constexpr int kGivenUpShare = 90;
 
     FailureDiagnosis(ModbusLink &link, TrafficRecorder &recorder, QObject *parent = nullptr);
 
@@ -52,6 +58,7 @@ private:
     // may still come.
     std::deque<uint16_t> m_ended;
     std::optional<FailureCause> m_last;
+    QElapsedTimer m_clock;
     bool m_connected = false;
     bool m_justClosed = false;
 };

@@ -117,4 +117,24 @@ TEST_F(FailureDiagnosisSimTest, AConnectionTheControllerClosesIsACauseAndADiscon
     EXPECT_EQ(told.size(), 0);
 }
 
+// A Disconnect while a read waits for an answer that will never come ends the
+// read early: that is the engineer's doing, not the controller's.
+TEST_F(FailureDiagnosisSimTest, ARequestGivenUpByADisconnectHasNoCause)
+{
+    SimulatorFaults silent;
+    silent.silentAddress = 0x8100;
+    simulator.setFaults(silent);
+    QSignalSpy told(&capture.diagnosis(), &FailureDiagnosis::causeFound);
+    Plan plan;
+    plan.steps.push_back(modbusStep(readRequest(4, 0x8100, 8), 0x8100, 2000));
+    QSignalSpy finished(&rig.runner, &StepRunner::finished);
+    ASSERT_TRUE(rig.runner.start(std::move(plan)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.modbus.isBusy(); }, 2000));
+    QTest::qWait(100);
+    rig.connection.Disconnect();
+    ASSERT_TRUE(finished.size() == 1 || finished.wait(3000));
+    QTest::qWait(20);
+    EXPECT_EQ(told.size(), 0) << told.value(0).value(0).value<FailureCause>().text.toStdString();
+}
+
 } // namespace
