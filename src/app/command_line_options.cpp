@@ -69,6 +69,8 @@ void describeOptions(QCommandLineParser &parser)
          QStringLiteral("After the upload, send the HART window's initial text to channel 0 of the first "
                         "HART-capable slot and update its reply; the picture shows the HART window "
                         "(implies --upload).")},
+        {QStringLiteral("traffic"),
+         QStringLiteral("Open the traffic window after the other steps; the picture shows it.")},
         {QStringLiteral("page"), QStringLiteral("Show the page MappingTable or EventLog."),
          QStringLiteral("NAME")},
         {QStringLiteral("slot"), QStringLiteral("Click slot picture N (0..7) after the upload (implies --upload)."),
@@ -146,6 +148,7 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
         o.connect = o.upload = o.monitor = true;
     if (isSet("hart"))
         o.connect = o.upload = o.hart = true;
+    o.traffic = isSet("traffic");
     if (isSet("review"))
         o.connect = o.upload = o.review = true;
     if (isSet("review-set")) {

@@ -31,6 +31,8 @@ struct CommandLineOptions {
     bool monitor = false;
     // After the upload: a HART send and reply read; the picture shows the HART window.
     bool hart = false;
+    // After the other steps: the traffic window opens; the picture shows it.
+    bool traffic = false;
     QString page;    // "MappingTable" or "EventLog"
     int slot = -1;   // slot picture clicked after the Upload (0..7)
     int mcu = -1;    // MCU picture clicked after the Upload (0..1)

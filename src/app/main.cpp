@@ -1,5 +1,6 @@
 #include "app/command_line_options.h"
 #include "app/demo_simulator.h"
+#include "app/traffic_wiring.h"
 #include "app/editor_wiring.h"
 #include "app/hart_wiring.h"
 #include "app/review_wiring.h"
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
     ondrix::HartWiring hart(window, tool.core, tool.corePrompter);
     ondrix::EditorWiring editor(window, station, stationEvents, prompter, sink);
     ondrix::ReviewWiring review(window, station, prompter, session, tool.core.connection, editor.pages().models());
+    ondrix::TrafficWiring traffic(window, prompter, tool.core.link, tool.core.command);
     ondrix::ScopeWindowHost scope(tool.core.tables, tool.core.poller, tool.core.link, tool.core.connection,
                                   prompter);
     window.setTreadHandler([&scope] { scope.show(); });
@@ -76,6 +78,7 @@ int main(int argc, char **argv)
     review.serve(unattended, options.reviewSet);
     ondrix::UnattendedTrend trend(window, scope, options);
     unattended.setTrendStep(&trend);
+    traffic.serve(unattended);
     QObject::connect(&unattended, &ondrix::UnattendedRun::finished, &app,
                      [](int exitCode) { QCoreApplication::exit(exitCode); });
     if (options.demo) {

@@ -139,6 +139,11 @@ void UnattendedRun::afterSteps()
         clickPicture();
     if (m_options.review && (!m_reviewStep || !m_reviewStep()))
         m_stepFailed = true;
+    if (m_options.traffic) {
+        m_trafficWindow = m_openTraffic ? m_openTraffic() : nullptr;
+        if (!m_trafficWindow)
+            m_stepFailed = true;
+    }
     if (!m_options.screenshot.isEmpty())
         m_pictureDelay.start(m_options.screenshotDelayMs);
 }
@@ -182,7 +187,9 @@ void UnattendedRun::takePicture()
     const QString path = QFileInfo(m_options.screenshot).absoluteFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QWidget *shown = &m_window;
-    if (m_options.hart && m_hartWindow && m_hartWindow())
+    if (m_trafficWindow)
+        shown = m_trafficWindow;
+    else if (m_options.hart && m_hartWindow && m_hartWindow())
         shown = m_hartWindow();
     else if (m_options.review && m_reviewWindow && m_reviewWindow())
         shown = m_reviewWindow();

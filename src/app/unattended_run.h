@@ -54,6 +54,9 @@ public:
     // The review step of --review, run last: false when it failed;
     // `window` is the dialog the picture then shows.
     void setReviewStep(std::function<bool()> step, std::function<QWidget *()> window);
+    // --traffic: opens the traffic window after the other steps and gives
+    // it; the picture then shows it.
+    void setTrafficWindow(std::function<QWidget *()> open) { m_openTraffic = std::move(open); }
 
 signals:
     // The run is over; the program ends with this code.
@@ -78,6 +81,8 @@ private:
     std::function<QWidget *()> m_hartWindow;
     std::function<bool()> m_reviewStep;
     std::function<QWidget *()> m_reviewWindow;
+    std::function<QWidget *()> m_openTraffic;
+    QWidget *m_trafficWindow = nullptr;
     bool m_controllerReady = false;
     bool m_windowShown = false;
     bool m_started = false;

@@ -64,12 +64,13 @@ QString pollReadFailure(PollReadOutcome outcome)
 
 CliSession::CliSession(const CliOptions &options, QTextStream &out, QTextStream &err, QObject *parent)
     : QObject(parent), m_options(options), m_out(out), m_err(err), m_sink(err), m_prompter(err),
-      m_core(m_station, m_sink, m_prompter)
+      m_core(m_station, m_sink, m_prompter), m_capture(m_core.link, m_core.command)
 {
     m_echoWait.setSingleShot(true);
     connect(&m_echoWait, &QTimer::timeout, this, [this] {
         m_err << "ondrix40-cli: no answer to the write within " << kEchoWaitMs << " ms\n";
         m_err.flush();
+        m_capture.diagnosis().diagnoseUnanswered(kEchoWaitMs);
         finish(kExitTransfer);
     });
     connect(&m_core.connection, &ControllerConnection::connectFinished, this, &CliSession::onConnected);
@@ -80,7 +81,12 @@ CliSession::CliSession(const CliOptions &options, QTextStream &out, QTextStream 
         if (m_finished)
             return;
         m_finished = true;
-        emit done(kExitConnection);
+        // The cause of a lost connection is known once the socket's error
+        // has reached everyone who listens to it.
+        QTimer::singleShot(0, this, [this] {
+            printCause();
+            emit done(kExitConnection);
+        });
     });
     connect(&m_core.uploadCommand, &UploadCommand::finished, this, &CliSession::onUploadFinished);
     connect(&m_core.downloadCommand, &DownloadCommand::finished, this, &CliSession::onDownloadFinished);
@@ -97,10 +103,8 @@ void CliSession::start()
         emit done(kExitUsage);
         return;
     }
-    if (!m_options.traceFile.isEmpty()) {
-        m_core.link.setTrace(&m_trace);
-        m_core.command.setTrace(&m_trace);
-    }
+    if (!m_options.traceFile.isEmpty())
+        connect(&m_capture.recorder(), &TrafficRecorder::recorded, &m_trace, &TraceFile::write);
     if (!m_core.connection.Connect(m_options.host, m_options.modbusPort, m_options.commandPort))
         finish(kExitConnection);
 }
@@ -453,12 +457,26 @@ void CliSession::finish(int exitCode)
         return;
     m_finished = true;
     m_core.connection.Disconnect();
-    m_trace.close();
-    if (!m_trace.writeError().isEmpty()) {
-        m_err << "ondrix40-cli: the trace file is incomplete: " << m_trace.writeError() << '\n';
+    // A socket error reaches the diagnosis after those who heard it first
+    // ended the run: the cause is known once the event loop turns.
+    QTimer::singleShot(0, this, [this, exitCode] {
+        if (exitCode != kExitSuccess)
+            printCause();
+        m_trace.close();
+        if (!m_trace.writeError().isEmpty()) {
+            m_err << "ondrix40-cli: the trace file is incomplete: " << m_trace.writeError() << '\n';
+            m_err.flush();
+        }
+        emit done(exitCode);
+    });
+}
+
+void CliSession::printCause()
+{
+    if (const auto &cause = m_capture.diagnosis().lastCause()) {
+        m_err << "cause: " << cause->text << '\n';
         m_err.flush();
     }
-    emit done(exitCode);
 }
 
 } // namespace ondrix

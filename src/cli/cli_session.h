@@ -4,6 +4,7 @@
 #include "cli/stderr_prompter.h"
 #include "cli/stderr_report_sink.h"
 #include "cli/trace_file.h"
+#include "link/traffic_capture.h"
 #include "model/station.h"
 #include "transfer/controller_core.h"
 
@@ -49,6 +50,8 @@ private:
     void writeOutput();
     void printTables();
     void finish(int exitCode);
+    // The cause of the last failed request, after the failure texts.
+    void printCause();
 
     CliOptions m_options;
     QTextStream &m_out;
@@ -58,6 +61,7 @@ private:
     TraceFile m_trace;
     Station m_station;
     ControllerCore m_core;
+    TrafficCapture m_capture;
     QTimer m_echoWait;
     int m_cycles = 0;
     int m_cyclesLeft = 0;

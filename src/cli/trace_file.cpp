@@ -24,9 +24,19 @@ bool TraceFile::open(const QString &path)
 
 void TraceFile::record(const TraceRecord &r)
 {
-    if (!m_file.isOpen())
-        return;
-    m_pending += formatTraceLine(r).toUtf8();
+    if (m_file.isOpen())
+        append(formatTraceLine(r));
+}
+
+void TraceFile::write(const TrafficEntry &entry)
+{
+    if (m_file.isOpen())
+        append(formatTrafficLine(entry));
+}
+
+void TraceFile::append(const QString &line)
+{
+    m_pending += line.toUtf8();
     m_pending += '\n';
     if (m_pending.size() >= kMaxPendingBytes)
         flush();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/traffic_trace.h"
+#include "link/traffic_recorder.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -28,6 +28,8 @@ public:
     bool open(const QString &path);
     QString errorString() const { return m_file.errorString(); }
     void record(const TraceRecord &record) override;
+    // A recorded entry: a frame as record() writes it, or a failure's cause.
+    void write(const TrafficEntry &entry);
     // Writes what is waiting now.
     void flush();
     // Writes what is waiting and closes the file.
@@ -36,6 +38,8 @@ public:
     QString writeError() const { return m_writeError; }
 
 private:
+    void append(const QString &line);
+
     QFile m_file;
     QByteArray m_pending;
     QTimer m_flushTimer;

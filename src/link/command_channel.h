@@ -49,6 +49,7 @@ public:
 
     LinkSocket &socket() { return m_socket; }
     void setTrace(TrafficTrace *trace) { m_trace = trace; }
+    TrafficTrace *trace() const { return m_trace; }
     bool isConnected() const { return m_socket.isConnected(); }
     QString tag() const { return m_socket.Tag(); }
     void setTag(const QString &tag) { m_socket.setTag(tag); }

@@ -151,7 +151,7 @@ void ModbusLink::retireCurrent()
 
 void ModbusLink::endRequest(const Sent &sent, WaitOutcome outcome, const QByteArray &answer)
 {
-    emit requestEnded({sent.tid, sent.request, sent.kind, outcome, answer});
+    emit requestEnded({sent.tid, sent.request, sent.kind, outcome, answer, sent.limitMs});
 }
 
 void ModbusLink::onExpiry()

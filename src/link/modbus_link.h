@@ -31,6 +31,7 @@ struct RequestEnd {
     std::optional<int32_t> kind;
     WaitOutcome outcome = WaitOutcome::NoResponse;
     QByteArray answer; // the frame taken as its answer; empty when none came
+    int limitMs = 0;   // how long an answer was waited for
 };
 
 // The Modbus/TCP side of the controller link. One request with a kind is in

@@ -39,6 +39,13 @@ TEST(CommandLineOptions, StepsImplyTheStepsBeforeThem)
     const ParsedCommandLine ports = parseCommandLine({"--modbus-port", "1502", "--command-port", "65535"});
     EXPECT_EQ(ports.options.modbusPort, 1502);
     EXPECT_EQ(ports.options.commandPort, 65535);
+
+    // The traffic window opens after whatever steps were asked for, none by itself.
+    const ParsedCommandLine traffic = parseCommandLine({"--traffic"});
+    ASSERT_TRUE(traffic.error.isEmpty());
+    EXPECT_TRUE(traffic.options.traffic);
+    EXPECT_FALSE(traffic.options.connect);
+    EXPECT_TRUE(parseCommandLine({"--monitor", "--traffic"}).options.monitor);
 }
 
 TEST(CommandLineOptions, TrendChannelsTicksAndFile)
