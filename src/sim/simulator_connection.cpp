@@ -88,15 +88,19 @@ void SimulatorConnection::readAvailable()
         readCommand();
 }
 
+// Answers every whole request that has arrived, then sends the answers that
+// are due in one write: a client that sends several requests at once gets
+// them back together, and each arrival costs one read and one write.
 void SimulatorConnection::readModbus()
 {
     QByteArray request;
     while (!m_closing && !backlogged()) {
         const auto result = m_assembler.next(&request);
         if (result == ModbusRequestAssembler::Result::NeedMore) {
-            if (m_socket->bytesAvailable() == 0)
-                return;
-            m_assembler.append(m_socket->read(kReadBufferBytes));
+            const QByteArray bytes = m_socket->read(kReadBufferBytes);
+            if (bytes.isEmpty())
+                break;
+            m_assembler.append(bytes);
             continue;
         }
         if (result == ModbusRequestAssembler::Result::Malformed) {
@@ -106,9 +110,12 @@ void SimulatorConnection::readModbus()
         }
         ++m_requests;
         schedule(m_handler(request), m_faults.splitBytes, kSplitGapMs);
-        if (m_faults.dropAfter > 0 && m_requests >= m_faults.dropAfter)
+        if (m_faults.dropAfter > 0 && m_requests >= m_faults.dropAfter) {
             closeWhenSent();
+            break;
+        }
     }
+    pump();
 }
 
 // Each arrival is one command text (commands carry no terminator).
@@ -118,6 +125,7 @@ void SimulatorConnection::readCommand()
         return;
     const QByteArray reply = m_handler(m_socket->read(kReadBufferBytes));
     schedule(reply, m_faults.commandSplitBytes, kCommandSplitGapMs);
+    pump();
     if (!reply.isEmpty() && m_faults.chatterBytes > 0)
         scheduleChatter();
 }
@@ -146,16 +154,21 @@ void SimulatorConnection::schedule(const QByteArray &answer, int pieceSize, int 
         m_queuedBytes += std::min<qsizetype>(pieceSize, answer.size() - offset);
         at += gapMs;
     }
-    pump();
 }
 
 void SimulatorConnection::pump()
 {
     const qint64 now = m_clock.elapsed();
+    // Pieces that are due leave together; a split answer's pieces are due
+    // apart, so they still leave one by one.
+    QByteArray due;
     while (!m_outgoing.isEmpty() && m_outgoing.head().notBefore <= now) {
         const Piece piece = m_outgoing.dequeue();
         m_queuedBytes -= piece.bytes.size();
-        m_socket->write(piece.bytes);
+        due += piece.bytes;
+    }
+    if (!due.isEmpty()) {
+        m_socket->write(due);
         m_socket->flush();
     }
     if (!m_outgoing.isEmpty()) {
