@@ -70,7 +70,7 @@ bool SimulatorConnection::backlogged()
 
 void SimulatorConnection::onBytesWritten()
 {
-    if (!m_paused || m_closing || unsentBytes() > kMaxUnsentBytes / 2)
+    if (m_reading || !m_paused || m_closing || unsentBytes() > kMaxUnsentBytes / 2)
         return;
     m_paused = false;
     readAvailable();
@@ -93,29 +93,39 @@ void SimulatorConnection::readAvailable()
 // them back together, and each arrival costs one read and one write.
 void SimulatorConnection::readModbus()
 {
+    m_reading = true;
     QByteArray request;
-    while (!m_closing && !backlogged()) {
-        const auto result = m_assembler.next(&request);
-        if (result == ModbusRequestAssembler::Result::NeedMore) {
-            const QByteArray bytes = m_socket->read(kReadBufferBytes);
-            if (bytes.isEmpty())
+    for (;;) {
+        while (!m_closing && !backlogged()) {
+            const auto result = m_assembler.next(&request);
+            if (result == ModbusRequestAssembler::Result::NeedMore) {
+                const QByteArray bytes = m_socket->read(kReadBufferBytes);
+                if (bytes.isEmpty())
+                    break;
+                m_assembler.append(bytes);
+                continue;
+            }
+            if (result == ModbusRequestAssembler::Result::Malformed) {
+                // Without a usable length the stream cannot be resynchronised.
+                m_reading = false;
+                abort();
+                return;
+            }
+            ++m_requests;
+            schedule(m_handler(request), m_faults.splitBytes, kSplitGapMs);
+            if (m_faults.dropAfter > 0 && m_requests >= m_faults.dropAfter) {
+                closeWhenSent();
                 break;
-            m_assembler.append(bytes);
-            continue;
+            }
         }
-        if (result == ModbusRequestAssembler::Result::Malformed) {
-            // Without a usable length the stream cannot be resynchronised.
-            abort();
-            return;
-        }
-        ++m_requests;
-        schedule(m_handler(request), m_faults.splitBytes, kSplitGapMs);
-        if (m_faults.dropAfter > 0 && m_requests >= m_faults.dropAfter) {
-            closeWhenSent();
+        pump();
+        // What the write handed to the system may have made room again; the
+        // socket tells nobody about it while this runs.
+        if (m_closing || !m_paused || unsentBytes() > kMaxUnsentBytes / 2)
             break;
-        }
+        m_paused = false;
     }
-    pump();
+    m_reading = false;
 }
 
 // Each arrival is one command text (commands carry no terminator).

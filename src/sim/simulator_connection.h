@@ -78,6 +78,7 @@ private:
     int m_requests = 0;
     bool m_closing = false;
     bool m_paused = false;
+    bool m_reading = false; // readModbus() is on the stack
 };
 
 } // namespace ondrix
