@@ -45,12 +45,6 @@ bool installTerminationHandlers(QCoreApplication &app)
 
 int main(int argc, char *argv[])
 {
-    // Qt's own event dispatcher rather than the GLib one: a server with no
-    // GUI loop to share answers each request with fewer system calls (no
-    // wake-up writes when its sockets' notifiers change). A QT_NO_GLIB set in
-    // the environment is left as it is.
-    if (!qEnvironmentVariableIsSet("QT_NO_GLIB"))
-        qputenv("QT_NO_GLIB", QByteArray("1"));
     QCoreApplication app(argc, argv);
     ondrix::SimulatorOptions options;
     QString error;
