@@ -3,6 +3,9 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/socket.h>
 
 namespace ondrix
 {
@@ -177,16 +180,37 @@ void SimulatorConnection::pump()
         m_queuedBytes -= piece.bytes.size();
         due += piece.bytes;
     }
-    if (!due.isEmpty()) {
-        m_socket->write(due);
-        m_socket->flush();
-    }
+    if (!due.isEmpty())
+        send(due);
     if (!m_outgoing.isEmpty()) {
         m_pumpTimer.start(static_cast<int>(m_outgoing.head().notBefore - now));
         return;
     }
     if (m_closing)
         m_socket->disconnectFromHost();
+}
+
+// Straight to the system while nothing waits in the socket before it: the
+// socket's own write switches its write notifier on and off for every
+// answer, and on the GLib event loop each switch wakes the loop (a write
+// and a read of its wake-up descriptor). What the system does not take goes
+// through the socket, which sends it as it can and reports it written.
+void SimulatorConnection::send(const QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    const qintptr descriptor = m_socket->socketDescriptor();
+    if (descriptor >= 0 && m_socket->bytesToWrite() == 0) {
+        const ssize_t n = ::send(int(descriptor), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            abort(); // reset or gone: nobody takes the answers
+            return;
+        }
+        sent = std::max<qsizetype>(n, 0);
+    }
+    if (sent < bytes.size()) {
+        m_socket->write(bytes.constData() + sent, bytes.size() - sent);
+        m_socket->flush();
+    }
 }
 
 void SimulatorConnection::closeWhenSent()

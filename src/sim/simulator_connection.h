@@ -64,6 +64,7 @@ private:
     void schedule(const QByteArray &answer, int pieceSize, int gapMs);
     void scheduleChatter();
     void pump();
+    void send(const QByteArray &bytes);
     void closeWhenSent();
 
     QTcpSocket *m_socket;
