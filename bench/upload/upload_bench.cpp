@@ -1,8 +1,12 @@
 // Times a full Upload of the demo station against the simulator program and,
-// side by side in the same run, the same register reads sent by libmodbus,
-// a plain blocking Modbus client: the difference is what our sequence adds
-// on top of the wire (the step runner, the link's answer matching, the
-// dispatcher, the reports). Then times a Download of every slot.
+// side by side in the same run, the same register reads sent by libmodbus
+// and by a plain blocking socket loop (one write, the MBAP header read, the
+// rest read: the practical floor of a client). The difference is what our
+// sequence adds on top of the wire (the step runner, the link's answer
+// matching, the dispatcher, the reports). Then the whole Upload as the
+// command line runs it, connect with its command-channel queries included,
+// against libmodbus plus a plain socket asking the same queries; then a
+// Download of every slot.
 #include "cli/console_event_dispatcher.h"
 #include "link/command_channel.h"
 #include "link/controller_connection.h"
@@ -29,9 +33,17 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -40,7 +52,8 @@ using namespace ondrix;
 namespace
 {
 
-constexpr double kTargetRatio = 1.3;
+constexpr double kTargetRatio = 1.0;
+constexpr double kTargetFloorRatio = 1.35;
 constexpr int kDefaultRepetitions = 41;
 // Bound of every wait of the benchmark itself.
 constexpr int kRunLimitMs = 30000;
@@ -205,11 +218,12 @@ struct Core {
     bool connect(quint16 modbusPort, quint16 commandPort)
     {
         bool ok = false;
-        QObject::connect(&connection, &ControllerConnection::connectFinished, &connection,
-                         [&ok](bool result) { ok = result; });
-        if (!connection.Connect(QStringLiteral("127.0.0.1"), modbusPort, commandPort))
-            return false;
-        return waitFor(&connection, &ControllerConnection::connectFinished) && ok;
+        const QMetaObject::Connection heard = QObject::connect(
+            &connection, &ControllerConnection::connectFinished, &connection, [&ok](bool result) { ok = result; });
+        const bool finished = connection.Connect(QStringLiteral("127.0.0.1"), modbusPort, commandPort) &&
+                              waitFor(&connection, &ControllerConnection::connectFinished);
+        QObject::disconnect(heard);
+        return finished && ok;
     }
 
     // Milliseconds of one Upload; nullopt when it failed.
@@ -221,6 +235,20 @@ struct Core {
             return std::nullopt;
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         return upload.result().ok() ? std::optional<double>(ms) : std::nullopt;
+    }
+
+    // Milliseconds of a connect (its command-channel queries included), an
+    // Upload and a Disconnect, as one run of the command line does them.
+    std::optional<double> timeWholeUpload(quint16 modbusPort, quint16 commandPort)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const bool connected = connect(modbusPort, commandPort);
+        const std::optional<double> upload = connected ? timeUpload() : std::nullopt;
+        connection.Disconnect();
+        if (!upload)
+            return std::nullopt;
+        return double(clock.nsecsElapsed()) / 1e6;
     }
 
     std::optional<double> timeDownload()
@@ -237,18 +265,127 @@ struct Core {
     }
 };
 
-// Milliseconds of the same reads sent by libmodbus over its own connection.
-std::optional<double> timeLibmodbus(modbus_t *ctx, const std::vector<Read> &reads)
+bool timeLibmodbusReads(modbus_t *ctx, const std::vector<Read> &reads)
 {
     uint16_t registers[256];
-    QElapsedTimer clock;
-    clock.start();
     for (const Read &r : reads) {
         const int got = r.function == 4 ? modbus_read_input_registers(ctx, r.address, r.count, registers)
                                         : modbus_read_registers(ctx, r.address, r.count, registers);
         if (got != r.count)
+            return false;
+    }
+    return true;
+}
+
+// A blocking TCP connection to 127.0.0.1 with Nagle off, as libmodbus sets
+// it; -1 when it cannot connect.
+int connectPlain(quint16 port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0)
+        return -1;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int one = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    timeval limit{1, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool readExactly(int fd, uint8_t *into, int count)
+{
+    while (count > 0) {
+        const ssize_t got = ::read(fd, into, size_t(count));
+        if (got <= 0)
+            return false;
+        into += got;
+        count -= int(got);
+    }
+    return true;
+}
+
+// Milliseconds of the same reads by a plain blocking socket: per read one
+// write, then the MBAP header, then the rest of the answer.
+std::optional<double> timePlain(int fd, uint8_t unit, const std::vector<Read> &reads)
+{
+    uint8_t answer[600];
+    uint16_t tid = 0;
+    QElapsedTimer clock;
+    clock.start();
+    for (const Read &r : reads) {
+        ++tid;
+        const uint8_t request[12] = {uint8_t(tid >> 8), uint8_t(tid), 0, 0, 0, 6, unit, uint8_t(r.function),
+                                     uint8_t(r.address >> 8), uint8_t(r.address), uint8_t(r.count >> 8),
+                                     uint8_t(r.count)};
+        if (::write(fd, request, sizeof request) != ssize_t(sizeof request) || !readExactly(fd, answer, 7))
+            return std::nullopt;
+        const int length = answer[4] << 8 | answer[5];
+        if (length < 2 || length > int(sizeof answer) - 6 || !readExactly(fd, answer + 7, length - 1) ||
+            answer[7] != r.function)
             return std::nullopt;
     }
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// One command-channel query by a plain socket, its reply joined the way the
+// tool joins it: the first piece within the query's limit, then pieces until
+// the channel has been quiet for the tool's reply gap.
+bool plainQuery(int fd, const char *text, int limitMs)
+{
+    const auto length = ssize_t(std::strlen(text));
+    if (::write(fd, text, size_t(length)) != length)
+        return false;
+    char reply[CommandChannel::kMaxReplyBytes + 1];
+    int got = 0;
+    pollfd p{fd, POLLIN, 0};
+    for (int wait = limitMs; ::poll(&p, 1, wait) == 1; wait = CommandChannel::kReplyGapMs) {
+        const ssize_t n = ::read(fd, reply + got, sizeof reply - size_t(got));
+        if (n <= 0)
+            return false;
+        got += int(n);
+        if (got >= int(sizeof reply))
+            return false;
+    }
+    return got > 0;
+}
+
+// Milliseconds of the whole Upload done by libmodbus and a plain command
+// socket: both connections opened, the three queries of a connect, the reads.
+std::optional<double> timeLibmodbusWhole(quint16 modbusPort, quint16 commandPort, uint8_t unit,
+                                         const std::vector<Read> &reads)
+{
+    QElapsedTimer clock;
+    clock.start();
+    modbus_t *ctx = modbus_new_tcp("127.0.0.1", modbusPort);
+    if (!ctx)
+        return std::nullopt;
+    modbus_set_slave(ctx, unit);
+    modbus_set_response_timeout(ctx, 1, 0);
+    const int command = modbus_connect(ctx) == 0 ? connectPlain(commandPort) : -1;
+    const bool ok = command >= 0 && plainQuery(command, "19!controller", 200) &&
+                    plainQuery(command, "19!getnetid", 200) && plainQuery(command, "19!getfwver", 300) &&
+                    timeLibmodbusReads(ctx, reads);
+    if (command >= 0)
+        ::close(command);
+    modbus_close(ctx);
+    modbus_free(ctx);
+    return ok ? std::optional<double>(double(clock.nsecsElapsed()) / 1e6) : std::nullopt;
+}
+
+// Milliseconds of the same reads sent by libmodbus over its own connection.
+std::optional<double> timeLibmodbus(modbus_t *ctx, const std::vector<Read> &reads)
+{
+    QElapsedTimer clock;
+    clock.start();
+    if (!timeLibmodbusReads(ctx, reads))
+        return std::nullopt;
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
@@ -303,26 +440,45 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "libmodbus read failed: %s\n", modbus_strerror(errno));
         return 2;
     }
+    const int plain = connectPlain(sim.modbusPort);
+    if (plain < 0 || !timePlain(plain, unit, reads)) {
+        std::fprintf(stderr, "the plain socket's reads failed\n");
+        return 2;
+    }
 
-    std::vector<double> ours, theirs, ratios, downloads;
+    std::vector<double> ours, theirs, floor, ratios, floorRatios, theirFloorRatios, downloads;
     for (int i = 0; i < repetitions; ++i) {
-        // Alternate which goes first so that neither profits from the order.
-        std::optional<double> a, b;
-        if (i % 2 == 0) {
+        // Rotate which goes first so that none profits from the order.
+        std::optional<double> a, b, c;
+        switch (i % 3) {
+        case 0:
             a = core.timeUpload();
             b = timeLibmodbus(ctx, reads);
-        } else {
+            c = timePlain(plain, unit, reads);
+            break;
+        case 1:
             b = timeLibmodbus(ctx, reads);
+            c = timePlain(plain, unit, reads);
             a = core.timeUpload();
+            break;
+        default:
+            c = timePlain(plain, unit, reads);
+            a = core.timeUpload();
+            b = timeLibmodbus(ctx, reads);
+            break;
         }
-        if (!a || !b) {
+        if (!a || !b || !c) {
             std::fprintf(stderr, "repetition %d failed\n", i + 1);
             return 2;
         }
         ours.push_back(*a);
         theirs.push_back(*b);
+        floor.push_back(*c);
         ratios.push_back(*a / *b);
+        floorRatios.push_back(*a / *c);
+        theirFloorRatios.push_back(*b / *c);
     }
+    ::close(plain);
     for (int i = 0; i < std::max(3, repetitions / 3); ++i) {
         const auto ms = core.timeDownload();
         if (!ms) {
@@ -348,6 +504,27 @@ int main(int argc, char **argv)
     modbus_free(ctx);
     core.connection.Disconnect();
 
+    // The whole Upload, connect and its command-channel queries included.
+    std::vector<double> wholeOurs, wholeTheirs, wholeRatios;
+    const int wholeRepetitions = std::max(5, repetitions / 3);
+    for (int i = 0; i < wholeRepetitions; ++i) {
+        std::optional<double> a, b;
+        if (i % 2 == 0) {
+            a = core.timeWholeUpload(sim.modbusPort, sim.commandPort);
+            b = timeLibmodbusWhole(sim.modbusPort, sim.commandPort, unit, reads);
+        } else {
+            b = timeLibmodbusWhole(sim.modbusPort, sim.commandPort, unit, reads);
+            a = core.timeWholeUpload(sim.modbusPort, sim.commandPort);
+        }
+        if (!a || !b) {
+            std::fprintf(stderr, "whole Upload %d failed\n", i + 1);
+            return 2;
+        }
+        wholeOurs.push_back(*a);
+        wholeTheirs.push_back(*b);
+        wholeRatios.push_back(*a / *b);
+    }
+
     const double ratio = median(ratios);
     std::printf("Upload of demo_station.ini: %zu reads, %d repetitions (medians); %s event loop\n",
                 reads.size(), repetitions, glib ? "GLib" : "Qt's own");
@@ -355,12 +532,23 @@ int main(int argc, char **argv)
                 1000 * median(ours) / double(reads.size()));
     std::printf("  libmodbus reads    %8.3f ms  (%.1f us per read)\n", median(theirs),
                 1000 * median(theirs) / double(reads.size()));
+    std::printf("  plain socket       %8.3f ms  (%.1f us per read)\n", median(floor),
+                1000 * median(floor) / double(reads.size()));
     std::printf("  of which: round trip %.1f us, turnaround %.1f us per read (medians)\n", median(roundTrips),
                 median(turnarounds));
-    std::printf("  ratio              %8.2f  (median of the paired ratios; target <= %.2f)\n", ratio,
-                kTargetRatio);
+    std::printf("  ratio              %8.2f  (ours / libmodbus, median of the paired ratios; target <= %.2f)\n",
+                ratio, kTargetRatio);
+    std::printf("  ratio              %8.2f  (ours / plain socket; target <= %.2f)\n", median(floorRatios),
+                kTargetFloorRatio);
+    std::printf("  ratio              %8.2f  (libmodbus / plain socket)\n", median(theirFloorRatios));
+    std::printf("Whole Upload with connect and its 3 command-channel queries (replies joined after a %d ms\n"
+                "quiet gap on both sides): %d repetitions\n",
+                CommandChannel::kReplyGapMs, wholeRepetitions);
+    std::printf("  ondrix             %8.3f ms\n", median(wholeOurs));
+    std::printf("  libmodbus + socket %8.3f ms\n", median(wholeTheirs));
+    std::printf("  ratio              %8.2f\n", median(wholeRatios));
     std::printf("Download of every slot: %zu runs, median %.3f ms\n", downloads.size(), median(downloads));
-    if (ratio > kTargetRatio) {
+    if (ratio > kTargetRatio || median(floorRatios) > kTargetFloorRatio) {
         std::printf("over target\n");
         return 1;
     }

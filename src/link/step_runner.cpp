@@ -6,6 +6,8 @@
 #include "model/prompter.h"
 #include "model/report_sink.h"
 
+#include <QPointer>
+
 #include <optional>
 
 namespace ondrix
@@ -100,9 +102,31 @@ void StepRunner::scheduleStep()
         this,
         [this, generation] {
             if (m_running && generation == m_generation)
-                runStep();
+                nextStep();
         },
         Qt::QueuedConnection);
+}
+
+// The next step starts from the handler that ended the last one (usually the
+// answer's arrival), not from a queued event: a request's answer to the next
+// request is one hand-over, not a trip through the event queue. Steps that
+// end at once (calls, a closed link) are run by this loop rather than by
+// recursion, so a long run of them does not deepen the stack.
+void StepRunner::nextStep()
+{
+    m_stepPending = true;
+    if (m_stepping)
+        return; // the loop below, further up the stack, runs it
+    const QPointer<StepRunner> alive(this);
+    m_stepping = true;
+    while (m_stepPending && m_running) {
+        m_stepPending = false;
+        runStep();
+        if (!alive)
+            return; // whoever heard the plan end deleted the runner
+    }
+    m_stepping = false;
+    m_stepPending = false;
 }
 
 void StepRunner::disconnectWaits()
@@ -316,7 +340,7 @@ void StepRunner::completeStep()
         return;
     }
     ++m_index;
-    scheduleStep();
+    nextStep();
 }
 
 void StepRunner::report(const PlanStep &step, const QString &status, bool log)
@@ -329,6 +353,7 @@ void StepRunner::report(const PlanStep &step, const QString &status, bool log)
 void StepRunner::endPlan(PlanResult result)
 {
     m_running = false;
+    m_stepPending = false;
     ++m_generation;
     emit finished(result);
 }

@@ -19,8 +19,12 @@ class Prompter;
 // processEvents. A Modbus step waits until the Tag reads a numeric 0 or its
 // time limit passes (an error answer does not end the wait early), then reads
 // the outcome from the Tag. A step whose link is busy with another request
-// first waits (within its limit) for the link to become free. Between steps
-// the event loop runs, so timers, socket events and clicks are handled.
+// first waits (within its limit) for the link to become free. The first step
+// starts from the event loop; each later one starts as soon as the one before
+// it ended, from the handler that ended it (the answer's arrival), so a
+// request follows its predecessor's answer without waiting for the event
+// queue. The event loop runs during every wait, so timers, socket events and
+// clicks are handled while a request is out.
 //
 // abort() (Disconnect, Exit, a closed window) ends the plan at once: nothing
 // more is sent, no `decide` runs, finished() reports aborted. A link that
@@ -55,6 +59,7 @@ private:
     void endPlan(PlanResult result);
     void disconnectWaits();
     void scheduleStep();
+    void nextStep();
     void report(const PlanStep &step, const QString &status, bool log);
 
     ModbusLink &m_modbus;
@@ -67,6 +72,8 @@ private:
     bool m_sent = false;
     QByteArray m_answer;
     int m_index = 0;
+    bool m_stepping = false;    // nextStep() is on the stack
+    bool m_stepPending = false; // a step is due to start
     QTimer m_limit;
     QElapsedTimer m_elapsed;
     QList<QMetaObject::Connection> m_waits;

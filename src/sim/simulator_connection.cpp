@@ -3,6 +3,9 @@
 #include <QTcpSocket>
 
 #include <algorithm>
+#include <cerrno>
+
+#include <sys/socket.h>
 
 namespace ondrix
 {
@@ -70,7 +73,7 @@ bool SimulatorConnection::backlogged()
 
 void SimulatorConnection::onBytesWritten()
 {
-    if (!m_paused || m_closing || unsentBytes() > kMaxUnsentBytes / 2)
+    if (m_reading || !m_paused || m_closing || unsentBytes() > kMaxUnsentBytes / 2)
         return;
     m_paused = false;
     readAvailable();
@@ -88,27 +91,44 @@ void SimulatorConnection::readAvailable()
         readCommand();
 }
 
+// Answers every whole request that has arrived, then sends the answers that
+// are due in one write: a client that sends several requests at once gets
+// them back together, and each arrival costs one read and one write.
 void SimulatorConnection::readModbus()
 {
+    m_reading = true;
     QByteArray request;
-    while (!m_closing && !backlogged()) {
-        const auto result = m_assembler.next(&request);
-        if (result == ModbusRequestAssembler::Result::NeedMore) {
-            if (m_socket->bytesAvailable() == 0)
+    for (;;) {
+        while (!m_closing && !backlogged()) {
+            const auto result = m_assembler.next(&request);
+            if (result == ModbusRequestAssembler::Result::NeedMore) {
+                const QByteArray bytes = m_socket->read(kReadBufferBytes);
+                if (bytes.isEmpty())
+                    break;
+                m_assembler.append(bytes);
+                continue;
+            }
+            if (result == ModbusRequestAssembler::Result::Malformed) {
+                // Without a usable length the stream cannot be resynchronised.
+                m_reading = false;
+                abort();
                 return;
-            m_assembler.append(m_socket->read(kReadBufferBytes));
-            continue;
+            }
+            ++m_requests;
+            schedule(m_handler(request), m_faults.splitBytes, kSplitGapMs);
+            if (m_faults.dropAfter > 0 && m_requests >= m_faults.dropAfter) {
+                closeWhenSent();
+                break;
+            }
         }
-        if (result == ModbusRequestAssembler::Result::Malformed) {
-            // Without a usable length the stream cannot be resynchronised.
-            abort();
-            return;
-        }
-        ++m_requests;
-        schedule(m_handler(request), m_faults.splitBytes, kSplitGapMs);
-        if (m_faults.dropAfter > 0 && m_requests >= m_faults.dropAfter)
-            closeWhenSent();
+        pump();
+        // What the write handed to the system may have made room again; the
+        // socket tells nobody about it while this runs.
+        if (m_closing || !m_paused || unsentBytes() > kMaxUnsentBytes / 2)
+            break;
+        m_paused = false;
     }
+    m_reading = false;
 }
 
 // Each arrival is one command text (commands carry no terminator).
@@ -118,6 +138,7 @@ void SimulatorConnection::readCommand()
         return;
     const QByteArray reply = m_handler(m_socket->read(kReadBufferBytes));
     schedule(reply, m_faults.commandSplitBytes, kCommandSplitGapMs);
+    pump();
     if (!reply.isEmpty() && m_faults.chatterBytes > 0)
         scheduleChatter();
 }
@@ -146,24 +167,50 @@ void SimulatorConnection::schedule(const QByteArray &answer, int pieceSize, int 
         m_queuedBytes += std::min<qsizetype>(pieceSize, answer.size() - offset);
         at += gapMs;
     }
-    pump();
 }
 
 void SimulatorConnection::pump()
 {
     const qint64 now = m_clock.elapsed();
+    // Pieces that are due leave together; a split answer's pieces are due
+    // apart, so they still leave one by one.
+    QByteArray due;
     while (!m_outgoing.isEmpty() && m_outgoing.head().notBefore <= now) {
         const Piece piece = m_outgoing.dequeue();
         m_queuedBytes -= piece.bytes.size();
-        m_socket->write(piece.bytes);
-        m_socket->flush();
+        due += piece.bytes;
     }
+    if (!due.isEmpty())
+        send(due);
     if (!m_outgoing.isEmpty()) {
         m_pumpTimer.start(static_cast<int>(m_outgoing.head().notBefore - now));
         return;
     }
     if (m_closing)
         m_socket->disconnectFromHost();
+}
+
+// Straight to the system while nothing waits in the socket before it: the
+// socket's own write switches its write notifier on and off for every
+// answer, and on the GLib event loop each switch wakes the loop (a write
+// and a read of its wake-up descriptor). What the system does not take goes
+// through the socket, which sends it as it can and reports it written.
+void SimulatorConnection::send(const QByteArray &bytes)
+{
+    qsizetype sent = 0;
+    const qintptr descriptor = m_socket->socketDescriptor();
+    if (descriptor >= 0 && m_socket->bytesToWrite() == 0) {
+        const ssize_t n = ::send(int(descriptor), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            abort(); // reset or gone: nobody takes the answers
+            return;
+        }
+        sent = std::max<qsizetype>(n, 0);
+    }
+    if (sent < bytes.size()) {
+        m_socket->write(bytes.constData() + sent, bytes.size() - sent);
+        m_socket->flush();
+    }
 }
 
 void SimulatorConnection::closeWhenSent()

@@ -64,6 +64,7 @@ private:
     void schedule(const QByteArray &answer, int pieceSize, int gapMs);
     void scheduleChatter();
     void pump();
+    void send(const QByteArray &bytes);
     void closeWhenSent();
 
     QTcpSocket *m_socket;
@@ -78,6 +79,7 @@ private:
     int m_requests = 0;
     bool m_closing = false;
     bool m_paused = false;
+    bool m_reading = false; // readModbus() is on the stack
 };
 
 } // namespace ondrix
