@@ -12,9 +12,10 @@ namespace ondrix
 {
 
 TrafficWiring::TrafficWiring(MainWindow &window, Prompter &prompter, ModbusLink &link, CommandChannel &command,
-                             QObject *parent)
+                             StepRunner &runner, QObject *parent)
     : QObject(parent), m_main(window), m_prompter(prompter), m_capture(link, command)
 {
+    m_capture.diagnosis().watchCommandSteps(runner);
     if (auto *online = window.findChild<QMenu *>(QStringLiteral("mnuOnline"))) {
         QAction *traffic = online->addAction(QStringLiteral("Traffic..."));
         traffic->setObjectName(QStringLiteral("mnuTraffic"));

@@ -12,6 +12,7 @@ class CommandChannel;
 class MainWindow;
 class ModbusLink;
 class Prompter;
+class StepRunner;
 class TrafficWindow;
 class UnattendedRun;
 
@@ -24,7 +25,7 @@ class TrafficWiring : public QObject
     Q_OBJECT
 public:
     TrafficWiring(MainWindow &window, Prompter &prompter, ModbusLink &link, CommandChannel &command,
-                  QObject *parent = nullptr);
+                  StepRunner &runner, QObject *parent = nullptr);
     ~TrafficWiring() override;
 
     void showWindow();

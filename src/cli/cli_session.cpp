@@ -66,6 +66,7 @@ CliSession::CliSession(const CliOptions &options, QTextStream &out, QTextStream 
     : QObject(parent), m_options(options), m_out(out), m_err(err), m_sink(err), m_prompter(err),
       m_core(m_station, m_sink, m_prompter), m_capture(m_core.link, m_core.command)
 {
+    m_capture.diagnosis().watchCommandSteps(m_core.runner);
     m_echoWait.setSingleShot(true);
     connect(&m_echoWait, &QTimer::timeout, this, [this] {
         m_err << "ondrix40-cli: no answer to the write within " << kEchoWaitMs << " ms\n";
@@ -114,8 +115,13 @@ void CliSession::onConnected(bool ok)
     if (m_finished)
         return;
     if (!ok) {
+        // The connect's own texts are out; its cause follows, as after any
+        // other failure.
         m_finished = true;
-        emit done(kExitConnection);
+        QTimer::singleShot(0, this, [this] {
+            printCause();
+            emit done(kExitConnection);
+        });
         return;
     }
     runCommand();

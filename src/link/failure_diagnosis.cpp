@@ -1,6 +1,8 @@
 #include "link/failure_diagnosis.h"
 
+#include "link/frame_summary.h"
 #include "link/modbus_link.h"
+#include "link/step_runner.h"
 
 #include <QTimer>
 
@@ -42,8 +44,40 @@ FailureDiagnosis::FailureDiagnosis(ModbusLink &link, TrafficRecorder &recorder, 
     });
 }
 
+void FailureDiagnosis::watchCommandSteps(StepRunner &runner)
+{
+    connect(&runner, &StepRunner::stepFinished, this, &FailureDiagnosis::onStepFinished);
+}
+
+void FailureDiagnosis::onStepFinished(const StepResult &result)
+{
+    if (result.action != StepAction::Command || result.ok)
+        return;
+    if (result.outcome == WaitOutcome::NotConnected) {
+        report({FailureKind::ConnectionClosed, QStringLiteral("the command channel is not connected")});
+        return;
+    }
+    if (!m_replyBytes.isEmpty()) {
+        const QString reply = summarizeFrame(TraceChannel::Command, TraceDirection::Received, m_replyBytes);
+        report({FailureKind::WrongAnswer, QStringLiteral("%1 to %2 was not taken").arg(reply, m_command)});
+        return;
+    }
+    report({FailureKind::NoAnswer, QStringLiteral("no reply within %1 ms to %2").arg(result.elapsedMs).arg(m_command)});
+}
+
 void FailureDiagnosis::onRecorded(const TrafficEntry &entry)
 {
+    if (entry.kind == TrafficEntry::Kind::Frame && entry.record.channel == TraceChannel::Command) {
+        // What came while no command waited was discarded with a note; it is
+        // no reply.
+        if (entry.record.direction == TraceDirection::Sent) {
+            m_command = entry.summary;
+            m_replyBytes.clear();
+        } else if (entry.record.note.isEmpty() && m_replyBytes.size() < kReplyBytesKept) {
+            m_replyBytes += entry.record.bytes.left(kReplyBytesKept - m_replyBytes.size());
+        }
+        return;
+    }
     if (entry.kind != TrafficEntry::Kind::Frame || entry.record.channel != TraceChannel::Modbus)
         return;
     const QByteArray &frame = entry.record.bytes;

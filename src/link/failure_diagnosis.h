@@ -13,7 +13,9 @@ namespace ondrix
 {
 
 class ModbusLink;
+class StepRunner;
 struct RequestEnd;
+struct StepResult;
 
 // Finds the cause of every failed Modbus request: it follows the frames the
 // recorder sees (requests sent, frames received that were no request's
@@ -32,6 +34,7 @@ public:
     // A request that ends unanswered before this share (percent) of its
     // limit was given up by its sender, not by the controller.
     static constexpr int kGivenUpShare = 90;
+    static constexpr int kReplyBytesKept = 256;
 
     FailureDiagnosis(ModbusLink &link, TrafficRecorder &recorder, QObject *parent = nullptr);
 
@@ -39,6 +42,11 @@ public:
     // gave up waiting for a request the link keeps no limit for (an output
     // write's echo). It counts as that request's failure.
     std::optional<FailureCause> diagnoseUnanswered(int waitedMs);
+
+    // Follows the command-channel steps of `runner` as well: a command step
+    // that fails gets a cause (no reply within its wait, a reply that was
+    // not taken, the channel not connected).
+    void watchCommandSteps(StepRunner &runner);
 
     // The cause of the last failure; none before the first.
     const std::optional<FailureCause> &lastCause() const { return m_last; }
@@ -50,6 +58,7 @@ private:
     void onRecorded(const TrafficEntry &entry);
     void onRequestEnded(const RequestEnd &end);
     void onSocketError(const QString &description);
+    void onStepFinished(const StepResult &result);
     void report(const FailureCause &cause);
 
     ModbusLink &m_link;
@@ -61,6 +70,10 @@ private:
     QElapsedTimer m_clock;
     bool m_connected = false;
     bool m_justClosed = false;
+    // The last command sent on the command channel and what came of its
+    // reply (the pieces the channel took in, at most a few hundred bytes).
+    QString m_command;
+    QByteArray m_replyBytes;
 };
 
 } // namespace ondrix

@@ -180,6 +180,7 @@ void StepRunner::runStep()
                 completeStep();
         });
         m_limit.start(step.timeLimitMs);
+        m_elapsed.start();
         m_sent = m_command.sendCommand(step.commandTag, step.commandText);
         return;
     case StepAction::Modbus:

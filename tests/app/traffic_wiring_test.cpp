@@ -38,7 +38,7 @@ TEST(TrafficWiring, MenuItemWindowAndTheCauseOfTheLastFailure)
     MainWindow window{station, events, prompter};
     ToolAssembly tool{window, station, events, prompter, window.reportSink()};
     ShellSession &session = tool.session;
-    TrafficWiring traffic{window, prompter, tool.core.link, tool.core.command};
+    TrafficWiring traffic{window, prompter, tool.core.link, tool.core.command, tool.core.runner};
     window.setControllerHost(QStringLiteral("127.0.0.1"));
     session.setPorts(simulator.modbusPort(), simulator.commandPort());
     window.show();
