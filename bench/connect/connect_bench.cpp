@@ -3,7 +3,7 @@
 // arrival as the whole reply as soon as it is in. The difference is what the
 // join of split replies costs a connect: three replies, each waiting for its
 // quiet gap.
-#include "cli/console_event_dispatcher.h"
+#include "model/console_event_dispatcher.h"
 #include "link/command_channel.h"
 #include "link/controller_connection.h"
 #include "link/modbus_link.h"

@@ -7,7 +7,7 @@
 // command line runs it, connect with its command-channel queries included,
 // against libmodbus plus a plain socket asking the same queries; then a
 // Download of every slot.
-#include "cli/console_event_dispatcher.h"
+#include "model/console_event_dispatcher.h"
 #include "link/command_channel.h"
 #include "link/controller_connection.h"
 #include "link/modbus_link.h"

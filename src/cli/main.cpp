@@ -1,6 +1,6 @@
 #include "cli/cli_options.h"
 #include "cli/cli_session.h"
-#include "cli/console_event_dispatcher.h"
+#include "model/console_event_dispatcher.h"
 #include "cli/fields_command.h"
 #include "cli/terminal_progress.h"
 #include "settings/safe_file_writer.h"

@@ -173,6 +173,13 @@ RegisterRead ControllerRegisterMap::readRegisters(bool holding, int address, int
     }
     if (!holding && address >= kSlotBlockBase)
         return readSlotBlock(address, quantity);
+    if (!holding && address >= 0 && address + quantity <= kAnalogRegisters) {
+        // The analog inputs are read whole at every monitoring tick.
+        const auto first = m_station.live.AiLiveRaw.begin() + address;
+        result.values.assign(first, first + quantity);
+        return result;
+    }
+    result.values.reserve(static_cast<size_t>(quantity));
     for (int a = address; a < address + quantity; ++a) {
         uint16_t value = 0;
         const bool served = holding ? holdingRegister(a, &value) : inputRegister(a, &value);
@@ -204,6 +211,7 @@ RegisterRead ControllerRegisterMap::readSlotBlock(int address, int quantity) con
         result.exception = ModbusException::IllegalDataValue;
         return result;
     }
+    result.values.reserve(static_cast<size_t>(quantity));
     for (int k = 0; k < quantity; ++k)
         result.values.push_back(slotBlockRegister(m_station.node, base, slot, k));
     return result;

@@ -1,3 +1,4 @@
+#include "model/console_event_dispatcher.h"
 #include "sim/simulator_options.h"
 #include "sim/station_builder.h"
 #include "sim/station_simulator.h"
@@ -47,6 +48,7 @@ bool installTerminationHandlers(QCoreApplication &app)
 
 int main(int argc, char *argv[])
 {
+    ondrix::selectConsoleEventDispatcher();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("ondrix40-sim"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ONDRIX_VERSION_TEXT));

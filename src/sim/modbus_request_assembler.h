@@ -19,14 +19,15 @@ public:
 
     enum class Result { NeedMore, Request, Malformed };
 
-    void append(const QByteArray &bytes) { m_buffer.append(bytes); }
+    void append(const QByteArray &bytes);
     // Takes the next whole request off the buffer into *request.
     Result next(QByteArray *request);
-    int pendingBytes() const { return static_cast<int>(m_buffer.size()); }
-    void clear() { m_buffer.clear(); }
+    int pendingBytes() const { return static_cast<int>(m_buffer.size() - m_start); }
+    void clear();
 
 private:
     QByteArray m_buffer;
+    qsizetype m_start = 0; // bytes before it are taken
 };
 
 } // namespace ondrix

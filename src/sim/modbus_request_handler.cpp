@@ -27,37 +27,46 @@ uint16_t wordAt(const QByteArray &frame, int i)
     return static_cast<uint16_t>(byteAt(frame, i) << 8 | byteAt(frame, i + 1));
 }
 
+// Writes the answer in place: the request's transaction identifier, the
+// protocol identifier, a length filled in at the end, the unit, the PDU.
 class ResponseBuilder
 {
 public:
-    ResponseBuilder(const QByteArray &request, uint8_t unit, uint8_t function)
-        : m_pdu(), m_transaction(request.left(2)), m_unit(unit)
+    ResponseBuilder(const QByteArray &request, uint8_t unit, uint8_t function, int pduBytes = 4)
     {
-        m_pdu.append(static_cast<char>(function));
+        m_frame.reserve(kHeader + 2 + pduBytes); // unit and function before the rest
+        m_frame.append(request.constData(), 2).append(4, '\0');
+        m_frame.append(static_cast<char>(unit)).append(static_cast<char>(function));
     }
 
     ResponseBuilder &byte(int value)
     {
-        m_pdu.append(static_cast<char>(value & 0xFF));
+        m_frame.append(static_cast<char>(value & 0xFF));
         return *this;
     }
     ResponseBuilder &word(int value) { return byte(value >> 8).byte(value); }
-
-    QByteArray frame() const
+    ResponseBuilder &words(const std::vector<uint16_t> &values)
     {
-        QByteArray out = m_transaction;
-        const int length = static_cast<int>(m_pdu.size()) + 1;
-        out.append('\0').append('\0');
-        out.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
-        out.append(static_cast<char>(m_unit));
-        out.append(m_pdu);
-        return out;
+        const qsizetype at = m_frame.size();
+        m_frame.resize(at + 2 * static_cast<qsizetype>(values.size()));
+        char *out = m_frame.data() + at;
+        for (const uint16_t v : values) {
+            *out++ = static_cast<char>(v >> 8);
+            *out++ = static_cast<char>(v & 0xFF);
+        }
+        return *this;
+    }
+
+    QByteArray frame()
+    {
+        const auto length = static_cast<int>(m_frame.size()) - kHeader;
+        m_frame[4] = static_cast<char>(length >> 8);
+        m_frame[5] = static_cast<char>(length & 0xFF);
+        return std::move(m_frame);
     }
 
 private:
-    QByteArray m_pdu;
-    QByteArray m_transaction;
-    uint8_t m_unit;
+    QByteArray m_frame;
 };
 
 class RequestAnswerer
@@ -140,11 +149,8 @@ private:
             m_map.readRegisters(m_function == 3, wordAt(m_request, 8), wordAt(m_request, 10));
         if (read.exception != ModbusException::None)
             return exception(read.exception);
-        ResponseBuilder out(m_request, m_unit, m_function);
-        out.byte(static_cast<int>(2 * read.values.size()));
-        for (const uint16_t v : read.values)
-            out.word(v);
-        return out.frame();
+        ResponseBuilder out(m_request, m_unit, m_function, 1 + 2 * static_cast<int>(read.values.size()));
+        return out.byte(static_cast<int>(2 * read.values.size())).words(read.values).frame();
     }
 
     QByteArray writeCoil()
@@ -183,6 +189,7 @@ private:
             m_request.size() != kHeader + 7 + 2 * quantity)
             return exception(ModbusException::IllegalDataValue);
         std::vector<uint16_t> values;
+        values.reserve(static_cast<size_t>(quantity));
         for (int k = 0; k < quantity; ++k)
             values.push_back(wordAt(m_request, kHeader + 7 + 2 * k));
 

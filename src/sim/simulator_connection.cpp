@@ -1,11 +1,6 @@
 #include "sim/simulator_connection.h"
 
-#include <QTcpSocket>
-
 #include <algorithm>
-#include <cerrno>
-
-#include <sys/socket.h>
 
 namespace ondrix
 {
@@ -29,23 +24,19 @@ QByteArray chatterText(int size)
 }
 } // namespace
 
-SimulatorConnection::SimulatorConnection(QTcpSocket *socket, Kind kind, const SimulatorFaults &faults,
+SimulatorConnection::SimulatorConnection(qintptr descriptor, Kind kind, const SimulatorFaults &faults,
                                          Handler handler, QObject *parent)
-    : QObject(parent), m_socket(socket), m_kind(kind), m_faults(faults), m_handler(std::move(handler))
+    : QObject(parent), m_stream(new RawTcpStream(descriptor, this)), m_kind(kind), m_faults(faults),
+      m_handler(std::move(handler))
 {
-    m_socket->setParent(this);
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_socket->setReadBufferSize(kReadBufferBytes);
     m_clock.start();
     m_pumpTimer.setSingleShot(true);
     connect(&m_pumpTimer, &QTimer::timeout, this, &SimulatorConnection::pump);
-    connect(m_socket, &QTcpSocket::readyRead, this, &SimulatorConnection::readAvailable);
-    connect(m_socket, &QTcpSocket::bytesWritten, this, &SimulatorConnection::onBytesWritten);
-    connect(m_socket, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-    // A client gone while answers still wait for it (reset, broken pipe):
-    // nobody will take them.
-    connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) { abort(); });
-    if (m_socket->state() != QAbstractSocket::ConnectedState)
+    connect(m_stream, &RawTcpStream::readyRead, this, &SimulatorConnection::readAvailable);
+    connect(m_stream, &RawTcpStream::bytesWritten, this, &SimulatorConnection::onBytesWritten);
+    // Left, reset, or closed after the last answer: nobody takes what waits.
+    connect(m_stream, &RawTcpStream::closed, this, &SimulatorConnection::abort);
+    if (!m_stream->isOpen())
         deleteLater();
 }
 
@@ -53,21 +44,24 @@ void SimulatorConnection::abort()
 {
     m_closing = true;
     m_outgoing.clear();
+    m_due.clear();
     m_queuedBytes = 0;
     m_pumpTimer.stop();
-    m_socket->abort();
+    m_stream->abort();
     deleteLater();
 }
 
 qint64 SimulatorConnection::unsentBytes() const
 {
-    return m_queuedBytes + m_socket->bytesToWrite();
+    return m_queuedBytes + m_stream->bytesToWrite();
 }
 
 bool SimulatorConnection::backlogged()
 {
-    if (unsentBytes() > kMaxUnsentBytes)
+    if (!m_paused && unsentBytes() > kMaxUnsentBytes) {
         m_paused = true;
+        m_stream->setReadingPaused(true);
+    }
     return m_paused;
 }
 
@@ -76,13 +70,16 @@ void SimulatorConnection::onBytesWritten()
     if (m_reading || !m_paused || m_closing || unsentBytes() > kMaxUnsentBytes / 2)
         return;
     m_paused = false;
+    m_stream->setReadingPaused(false);
     readAvailable();
 }
 
 void SimulatorConnection::readAvailable()
 {
+    m_drained = false;
     if (m_closing) {
-        m_socket->readAll();
+        m_arrived.resize(0);
+        m_stream->read(&m_arrived, kReadBufferBytes);
         return;
     }
     if (m_kind == Kind::Modbus)
@@ -91,21 +88,32 @@ void SimulatorConnection::readAvailable()
         readCommand();
 }
 
+// Hands what has arrived to the assembler. A read that did not fill its
+// buffer took everything there was, so the next one would find nothing:
+// it is left to the next arrival.
+bool SimulatorConnection::readMore()
+{
+    if (m_drained)
+        return false;
+    m_arrived.resize(0);
+    const qint64 n = m_stream->read(&m_arrived, kReadBufferBytes);
+    m_drained = n < kReadBufferBytes;
+    m_assembler.append(m_arrived);
+    return n > 0;
+}
+
 // Answers every whole request that has arrived, then sends the answers that
 // are due in one write: a client that sends several requests at once gets
 // them back together, and each arrival costs one read and one write.
 void SimulatorConnection::readModbus()
 {
     m_reading = true;
-    QByteArray request;
     for (;;) {
         while (!m_closing && !backlogged()) {
-            const auto result = m_assembler.next(&request);
+            const auto result = m_assembler.next(&m_request);
             if (result == ModbusRequestAssembler::Result::NeedMore) {
-                const QByteArray bytes = m_socket->read(kReadBufferBytes);
-                if (bytes.isEmpty())
+                if (!readMore())
                     break;
-                m_assembler.append(bytes);
                 continue;
             }
             if (result == ModbusRequestAssembler::Result::Malformed) {
@@ -115,7 +123,7 @@ void SimulatorConnection::readModbus()
                 return;
             }
             ++m_requests;
-            schedule(m_handler(request), m_faults.splitBytes, kSplitGapMs);
+            schedule(m_handler(m_request), m_faults.splitBytes, kSplitGapMs);
             if (m_faults.dropAfter > 0 && m_requests >= m_faults.dropAfter) {
                 closeWhenSent();
                 break;
@@ -123,10 +131,12 @@ void SimulatorConnection::readModbus()
         }
         pump();
         // What the write handed to the system may have made room again; the
-        // socket tells nobody about it while this runs.
+        // stream tells nobody about it while this runs.
         if (m_closing || !m_paused || unsentBytes() > kMaxUnsentBytes / 2)
             break;
         m_paused = false;
+        m_stream->setReadingPaused(false);
+        m_drained = false;
     }
     m_reading = false;
 }
@@ -136,7 +146,10 @@ void SimulatorConnection::readCommand()
 {
     if (backlogged())
         return;
-    const QByteArray reply = m_handler(m_socket->read(kReadBufferBytes));
+    QByteArray text;
+    if (m_stream->read(&text, kReadBufferBytes) <= 0)
+        return;
+    const QByteArray reply = m_handler(text);
     schedule(reply, m_faults.commandSplitBytes, kCommandSplitGapMs);
     pump();
     if (!reply.isEmpty() && m_faults.chatterBytes > 0)
@@ -147,8 +160,8 @@ void SimulatorConnection::scheduleChatter()
 {
     const int size = m_faults.chatterBytes;
     QTimer::singleShot(std::max(0, m_faults.delayMs) + kChatterDelayMs, this, [this, size] {
-        if (!m_closing && m_socket->state() == QAbstractSocket::ConnectedState)
-            m_socket->write(chatterText(size));
+        if (!m_closing)
+            m_stream->write(chatterText(size));
     });
 }
 
@@ -156,6 +169,13 @@ void SimulatorConnection::schedule(const QByteArray &answer, int pieceSize, int 
 {
     if (answer.isEmpty())
         return;
+    m_queuedBytes += answer.size();
+    // Without delay or pieces an answer is due at once; it joins the others
+    // of this arrival unless a later one waits before it.
+    if (m_faults.delayMs <= 0 && pieceSize <= 0 && m_outgoing.isEmpty()) {
+        m_due += answer;
+        return;
+    }
     const qint64 now = m_clock.elapsed();
     qint64 at = now + std::max(0, m_faults.delayMs);
     if (!m_outgoing.isEmpty())
@@ -164,60 +184,35 @@ void SimulatorConnection::schedule(const QByteArray &answer, int pieceSize, int 
         pieceSize = static_cast<int>(answer.size());
     for (qsizetype offset = 0; offset < answer.size(); offset += pieceSize) {
         m_outgoing.enqueue({answer.mid(offset, pieceSize), at});
-        m_queuedBytes += std::min<qsizetype>(pieceSize, answer.size() - offset);
         at += gapMs;
     }
 }
 
 void SimulatorConnection::pump()
 {
-    const qint64 now = m_clock.elapsed();
+    const qint64 now = m_outgoing.isEmpty() ? 0 : m_clock.elapsed();
     // Pieces that are due leave together; a split answer's pieces are due
     // apart, so they still leave one by one.
-    QByteArray due;
-    while (!m_outgoing.isEmpty() && m_outgoing.head().notBefore <= now) {
-        const Piece piece = m_outgoing.dequeue();
-        m_queuedBytes -= piece.bytes.size();
-        due += piece.bytes;
+    while (!m_outgoing.isEmpty() && m_outgoing.head().notBefore <= now)
+        m_due += m_outgoing.dequeue().bytes;
+    if (!m_due.isEmpty()) {
+        m_queuedBytes -= m_due.size();
+        m_stream->write(m_due);
+        m_due.resize(0);
     }
-    if (!due.isEmpty())
-        send(due);
     if (!m_outgoing.isEmpty()) {
         m_pumpTimer.start(static_cast<int>(m_outgoing.head().notBefore - now));
         return;
     }
     if (m_closing)
-        m_socket->disconnectFromHost();
-}
-
-// Straight to the system while nothing waits in the socket before it: the
-// socket's own write switches its write notifier on and off for every
-// answer, and on the GLib event loop each switch wakes the loop (a write
-// and a read of its wake-up descriptor). What the system does not take goes
-// through the socket, which sends it as it can and reports it written.
-void SimulatorConnection::send(const QByteArray &bytes)
-{
-    qsizetype sent = 0;
-    const qintptr descriptor = m_socket->socketDescriptor();
-    if (descriptor >= 0 && m_socket->bytesToWrite() == 0) {
-        const ssize_t n = ::send(int(descriptor), bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
-        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
-            abort(); // reset or gone: nobody takes the answers
-            return;
-        }
-        sent = std::max<qsizetype>(n, 0);
-    }
-    if (sent < bytes.size()) {
-        m_socket->write(bytes.constData() + sent, bytes.size() - sent);
-        m_socket->flush();
-    }
+        m_stream->closeWhenSent();
 }
 
 void SimulatorConnection::closeWhenSent()
 {
     m_closing = true;
-    if (m_outgoing.isEmpty())
-        m_socket->disconnectFromHost();
+    if (m_outgoing.isEmpty() && m_due.isEmpty())
+        m_stream->closeWhenSent();
 }
 
 } // namespace ondrix

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sim/modbus_request_assembler.h"
+#include "sim/raw_tcp_stream.h"
 #include "sim/simulator_faults.h"
 
 #include <QByteArray>
@@ -10,8 +11,6 @@
 #include <QTimer>
 
 #include <functional>
-
-class QTcpSocket;
 
 namespace ondrix
 {
@@ -40,12 +39,13 @@ public:
     // Unsolicited text of the chatter fault follows each reply this late.
     static constexpr int kChatterDelayMs = 250;
 
-    SimulatorConnection(QTcpSocket *socket, Kind kind, const SimulatorFaults &faults, Handler handler,
+    // Takes over the descriptor of an accepted connection.
+    SimulatorConnection(qintptr descriptor, Kind kind, const SimulatorFaults &faults, Handler handler,
                         QObject *parent);
 
     void abort();
 
-    // Answers queued or in the socket, not yet handed to the system.
+    // Answers queued or kept by the stream, not yet handed to the system.
     qint64 unsentBytes() const;
     // Reading is held back by the answers the client has not taken.
     bool isReadingPaused() const { return m_paused; }
@@ -59,27 +59,31 @@ private:
     void readAvailable();
     void readModbus();
     void readCommand();
+    bool readMore();
     bool backlogged();
     void onBytesWritten();
     void schedule(const QByteArray &answer, int pieceSize, int gapMs);
     void scheduleChatter();
     void pump();
-    void send(const QByteArray &bytes);
     void closeWhenSent();
 
-    QTcpSocket *m_socket;
+    RawTcpStream *m_stream;
     Kind m_kind;
     const SimulatorFaults &m_faults;
     Handler m_handler;
     ModbusRequestAssembler m_assembler;
-    QQueue<Piece> m_outgoing;
-    qint64 m_queuedBytes = 0;
+    QByteArray m_arrived; // the last read, reused
+    QByteArray m_request; // the request being answered, reused
+    QByteArray m_due;     // answers to send at the next pump, reused
+    QQueue<Piece> m_outgoing; // answers due later (delayed or in pieces)
+    qint64 m_queuedBytes = 0; // in m_due and m_outgoing
     QTimer m_pumpTimer;
     QElapsedTimer m_clock;
     int m_requests = 0;
     bool m_closing = false;
     bool m_paused = false;
     bool m_reading = false; // readModbus() is on the stack
+    bool m_drained = false; // the last read took everything that had arrived
 };
 
 } // namespace ondrix

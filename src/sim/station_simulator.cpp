@@ -1,6 +1,7 @@
 #include "sim/station_simulator.h"
 
 #include "sim/command_channel.h"
+#include "sim/descriptor_server.h"
 #include "sim/live_value_generator.h"
 #include "sim/modbus_request_handler.h"
 #include "sim/request_block.h"
@@ -8,8 +9,6 @@
 #include "sim/station_builder.h"
 
 #include <QDateTime>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTimer>
 
 #include <algorithm>
@@ -44,12 +43,12 @@ StationSimulator::~StationSimulator()
 
 void StationSimulator::init()
 {
-    m_modbusServer = new QTcpServer(this);
-    m_commandServer = new QTcpServer(this);
+    m_modbusServer = new DescriptorServer(this);
+    m_commandServer = new DescriptorServer(this);
     m_liveTimer = new QTimer(this);
     m_liveTimer->setInterval(kLiveTickMs);
-    connect(m_modbusServer, &QTcpServer::newConnection, this, &StationSimulator::acceptModbus);
-    connect(m_commandServer, &QTcpServer::newConnection, this, &StationSimulator::acceptCommand);
+    connect(m_modbusServer, &DescriptorServer::accepted, this, &StationSimulator::acceptModbus);
+    connect(m_commandServer, &DescriptorServer::accepted, this, &StationSimulator::acceptCommand);
     connect(m_liveTimer, &QTimer::timeout, this, &StationSimulator::tickLiveValues);
     advanceLiveValues(1);
 }
@@ -159,24 +158,20 @@ void StationSimulator::tickLiveValues()
     advanceLiveValues(static_cast<int>(elapsed));
 }
 
-void StationSimulator::acceptModbus()
+void StationSimulator::acceptModbus(qintptr descriptor)
 {
-    while (QTcpSocket *socket = m_modbusServer->nextPendingConnection()) {
-        new SimulatorConnection(
-            socket, SimulatorConnection::Kind::Modbus, m_faults,
-            [this](const QByteArray &request) { return handleModbusRequest(request); }, this);
-        emit connectionAccepted();
-    }
+    new SimulatorConnection(
+        descriptor, SimulatorConnection::Kind::Modbus, m_faults,
+        [this](const QByteArray &request) { return handleModbusRequest(request); }, this);
+    emit connectionAccepted();
 }
 
-void StationSimulator::acceptCommand()
+void StationSimulator::acceptCommand(qintptr descriptor)
 {
-    while (QTcpSocket *socket = m_commandServer->nextPendingConnection()) {
-        new SimulatorConnection(
-            socket, SimulatorConnection::Kind::Command, m_faults,
-            [this](const QByteArray &text) { return handleCommand(text); }, this);
-        emit connectionAccepted();
-    }
+    new SimulatorConnection(
+        descriptor, SimulatorConnection::Kind::Command, m_faults,
+        [this](const QByteArray &text) { return handleCommand(text); }, this);
+    emit connectionAccepted();
 }
 
 QByteArray StationSimulator::handleModbusRequest(const QByteArray &request)

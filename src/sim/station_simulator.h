@@ -10,11 +10,12 @@
 
 #include <array>
 
-class QTcpServer;
 class QTimer;
 
 namespace ondrix
 {
+
+class DescriptorServer;
 
 // A controller of one station on the loopback: the Modbus/TCP server and the
 // text command channel, with live values that move, HART replies and the
@@ -98,8 +99,8 @@ signals:
 
 private:
     void init();
-    void acceptModbus();
-    void acceptCommand();
+    void acceptModbus(qintptr descriptor);
+    void acceptCommand(qintptr descriptor);
     QByteArray handleModbusRequest(const QByteArray &request);
     QByteArray handleCommand(const QByteArray &text);
     void scheduleHartFinish(int slot);
@@ -112,8 +113,8 @@ private:
     bool m_static = false;
     int m_hartDelayMs = 50;
     int m_modbusRequests = 0;
-    QTcpServer *m_modbusServer = nullptr;
-    QTcpServer *m_commandServer = nullptr;
+    DescriptorServer *m_modbusServer = nullptr;
+    DescriptorServer *m_commandServer = nullptr;
     QTimer *m_liveTimer = nullptr;
     qint64 m_lastTickMs = 0;
     std::array<int, kUsedSlots> m_hartSerial{};

@@ -1,4 +1,4 @@
-#include "cli/console_event_dispatcher.h"
+#include "model/console_event_dispatcher.h"
 
 #include <QByteArray>
 #include <QtGlobal>
