@@ -1,23 +1,40 @@
 // Serves the same reads from the simulator program and from libmodbus's own
-// TCP server (a select loop over its clients, as libmodbus's examples serve
-// several), both in processes of their own and both filled with the same
-// register contents: the block of 125 input registers the simulator serves
-// at address 0 for the demo station, read once from the simulator. Clients
-// are libmodbus clients, one or eight at a time, each reading the block over
-// and over; the time is from the first read of all clients to the last
-// answer. Ratios are the simulator's time over libmodbus's, medians of the
-// pairs of one run.
+// TCP server (bench/sim/libmodbus_server.c, a select loop over its clients),
+// both programs of their own started the same way and both filled with the
+// same register contents: the block of 125 input registers the simulator
+// serves at address 0 for the demo station, read once from the simulator.
+// Clients are libmodbus clients in threads of this program, one or eight at
+// a time, each reading the block over and over; the time is from the first
+// read of all clients to the last answer. Ratios are the simulator's time
+// over libmodbus's, medians of the pairs of one run.
+//
+// A read on loopback costs little serving and much waking: when client and
+// server share a processor a read takes a few microseconds, when they sit on
+// different processors every wake-up of an idle one costs tens of
+// microseconds more, whichever server answers. Where the kernel puts each
+// process varies from start to start, so the figure of a free placement
+// compares placements as much as servers. Hence two regimes:
+//  - free placement: nothing pinned; printed for information only.
+//  - one processor: the client threads and both servers pinned to the
+//    processor this program runs on, so no wake-up crosses processors. The
+//    target is checked here.
+// On one processor each server's own processor time per read is printed as
+// well (the first field of /proc/PID/task/*/schedstat, before and after each
+// timed run), the serving cost whatever the placement.
+//
+// Exits 1 when the simulator is slower than libmodbus's server on one
+// processor, 2 when the benchmark itself fails.
 #include "support/spawned_process.h"
 
 #include <modbus.h>
 
-#include <sys/select.h>
-#include <sys/socket.h>
-#include <netinet/in.h>
+#include <dirent.h>
+#include <sched.h>
 
 #include <atomic>
 #include <barrier>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 namespace
@@ -28,60 +45,66 @@ constexpr int kCount = 125;
 constexpr double kTargetRatio = 1.0;
 constexpr int kReadsPerRun = 800; // split among the clients
 
-// libmodbus's server in a forked child: the listening port goes to the
-// parent as a line, then it serves until it is killed.
+// libmodbus's server program with `values` as its input registers; it prints
+// its listening port as a line.
 bool startLibmodbusServer(bench::Child &child, const uint16_t *values, int *port)
 {
-    const bool forked = child.fork([values](int reportFd) {
-        modbus_t *ctx = modbus_new_tcp("127.0.0.1", 0);
-        modbus_mapping_t *map = modbus_mapping_new_start_address(0, 0, 0, 0, 0, 0, kAddress, kCount);
-        if (!ctx || !map)
-            return 1;
-        std::memcpy(map->tab_input_registers, values, sizeof(uint16_t) * kCount);
-        const int server = modbus_tcp_listen(ctx, 16);
-        if (server < 0)
-            return 1;
-        sockaddr_in address{};
-        socklen_t length = sizeof address;
-        ::getsockname(server, reinterpret_cast<sockaddr *>(&address), &length);
-        const std::string line = std::to_string(ntohs(address.sin_port)) + "\n";
-        if (::write(reportFd, line.data(), line.size()) != ssize_t(line.size()))
-            return 1;
-        fd_set all;
-        FD_ZERO(&all);
-        FD_SET(server, &all);
-        int top = server;
-        uint8_t query[MODBUS_TCP_MAX_ADU_LENGTH];
-        for (;;) {
-            fd_set ready = all;
-            if (::select(top + 1, &ready, nullptr, nullptr, nullptr) < 0)
-                return 1;
-            for (int fd = 0; fd <= top; ++fd) {
-                if (!FD_ISSET(fd, &ready))
-                    continue;
-                if (fd == server) {
-                    const int client = ::accept(server, nullptr, nullptr);
-                    if (client >= 0 && client < FD_SETSIZE) {
-                        FD_SET(client, &all);
-                        top = std::max(top, client);
-                    }
-                    continue;
-                }
-                modbus_set_socket(ctx, fd);
-                const int rc = modbus_receive(ctx, query);
-                if (rc > 0) {
-                    modbus_reply(ctx, query, rc, map);
-                } else if (rc == -1) {
-                    ::close(fd);
-                    FD_CLR(fd, &all);
-                }
-            }
-        }
-    });
-    if (!forked)
+    std::vector<std::string> argv{ONDRIX_BIN_DIR "/libmodbus_server"};
+    for (int i = 0; i < kCount; ++i)
+        argv.push_back(std::to_string(values[i]));
+    if (!child.exec(argv))
         return false;
     *port = std::atoi(bench::readLine(child.out, 10000).c_str());
     return *port > 0;
+}
+
+// The thread ids of a process.
+std::vector<pid_t> threadsOf(pid_t pid)
+{
+    std::vector<pid_t> tids;
+    DIR *dir = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
+    if (!dir)
+        return tids;
+    while (const dirent *entry = ::readdir(dir)) {
+        if (entry->d_name[0] != '.')
+            tids.push_back(pid_t(std::atoi(entry->d_name)));
+    }
+    ::closedir(dir);
+    return tids;
+}
+
+// Processor time of all threads of a process so far, in ns; negative when it
+// cannot be read.
+double processorNs(pid_t pid)
+{
+    const std::vector<pid_t> tids = threadsOf(pid);
+    if (tids.empty())
+        return -1;
+    double sum = 0;
+    for (const pid_t tid : tids) {
+        std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/schedstat");
+        long long ns = -1;
+        if (!(file >> ns) || ns < 0)
+            return -1;
+        sum += double(ns);
+    }
+    return sum;
+}
+
+// Pins every thread of a process to `cpu`; threads it starts later inherit it.
+bool pinProcess(pid_t pid, int cpu)
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(cpu, &set);
+    const std::vector<pid_t> tids = threadsOf(pid);
+    if (tids.empty())
+        return false;
+    for (const pid_t tid : tids) {
+        if (::sched_setaffinity(tid, sizeof set, &set) != 0)
+            return false;
+    }
+    return true;
 }
 
 modbus_t *connectClient(int port)
@@ -98,13 +121,25 @@ modbus_t *connectClient(int port)
     return ctx;
 }
 
-// Milliseconds for `clients` clients to read the block kReadsPerRun times in
-// all, each answer checked against `expected`; negative on any failure.
-double timeReads(int port, int clients, const uint16_t *expected)
+// One server under measurement.
+struct Server {
+    int port = 0;
+    pid_t pid = -1;
+};
+
+// One timed run: the wall time and the server's processor time.
+struct Run {
+    double ms = -1; // negative on any failure
+    double serverNs = 0;
+};
+
+// `clients` clients read the block kReadsPerRun times in all, each answer
+// checked against `expected`.
+Run timeReads(const Server &server, int clients, const uint16_t *expected)
 {
     std::vector<modbus_t *> contexts;
     for (int c = 0; c < clients; ++c) {
-        modbus_t *ctx = connectClient(port);
+        modbus_t *ctx = connectClient(server.port);
         if (!ctx)
             break;
         contexts.push_back(ctx);
@@ -125,16 +160,86 @@ double timeReads(int port, int clients, const uint16_t *expected)
     }
     for (size_t c = contexts.size(); c < size_t(clients); ++c)
         start.arrive_and_drop();
+    const double cpuBefore = processorNs(server.pid);
     const auto begin = std::chrono::steady_clock::now();
     start.arrive_and_wait();
     for (std::thread &t : threads)
         t.join();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+    const double cpuAfter = processorNs(server.pid);
     for (modbus_t *ctx : contexts) {
         modbus_close(ctx);
         modbus_free(ctx);
     }
-    return failed ? -1 : ms;
+    if (failed || cpuBefore < 0 || cpuAfter < cpuBefore)
+        return {};
+    return {ms, cpuAfter - cpuBefore};
+}
+
+// Medians of the paired runs of one regime and client count.
+struct Figures {
+    double oursMs = 0, theirsMs = 0, ratio = 0;
+    double oursNs = 0, theirsNs = 0, processorRatio = 0;
+};
+
+// Warm-up, then `repetitions` pairs in alternating order; false on failure.
+bool measure(const Server &ours, const Server &theirs, int clients, int repetitions, const uint16_t *expected,
+             Figures *figures)
+{
+    if (timeReads(ours, clients, expected).ms < 0 || timeReads(theirs, clients, expected).ms < 0) {
+        std::fprintf(stderr, "a warm-up run with %d clients failed\n", clients);
+        return false;
+    }
+    std::vector<double> oursMs, theirsMs, ratios, oursNs, theirsNs, processorRatios;
+    for (int i = 0; i < repetitions; ++i) {
+        Run a, b;
+        // Alternate which goes first so that neither profits from the order.
+        if (i % 2 == 0) {
+            a = timeReads(ours, clients, expected);
+            b = timeReads(theirs, clients, expected);
+        } else {
+            b = timeReads(theirs, clients, expected);
+            a = timeReads(ours, clients, expected);
+        }
+        if (a.ms < 0 || b.ms < 0 || b.ms == 0) {
+            std::fprintf(stderr, "repetition %d with %d clients failed\n", i + 1, clients);
+            return false;
+        }
+        oursMs.push_back(a.ms);
+        theirsMs.push_back(b.ms);
+        ratios.push_back(a.ms / b.ms);
+        oursNs.push_back(a.serverNs);
+        theirsNs.push_back(b.serverNs);
+        if (b.serverNs > 0)
+            processorRatios.push_back(a.serverNs / b.serverNs);
+    }
+    figures->oursMs = bench::median(oursMs);
+    figures->theirsMs = bench::median(theirsMs);
+    figures->ratio = bench::median(ratios);
+    figures->oursNs = bench::median(oursNs);
+    figures->theirsNs = bench::median(theirsNs);
+    figures->processorRatio = bench::median(processorRatios);
+    return true;
+}
+
+void printFigures(int clients, const Figures &f, bool checked)
+{
+    const auto perRead = [](double ms) { return 1000 * ms / kReadsPerRun; };
+    std::printf("%d client%s:\n", clients, clients == 1 ? "" : "s");
+    if (checked) {
+        std::printf("  ondrix40-sim       %8.3f ms  (%.1f us per read, %.1f us processor time per read)\n", f.oursMs,
+                    perRead(f.oursMs), f.oursNs / 1000 / kReadsPerRun);
+        std::printf("  libmodbus server   %8.3f ms  (%.1f us per read, %.1f us processor time per read)\n",
+                    f.theirsMs, perRead(f.theirsMs), f.theirsNs / 1000 / kReadsPerRun);
+        std::printf("  ratio              %8.2f  (median of the paired ratios; target <= %.2f)\n", f.ratio,
+                    kTargetRatio);
+        std::printf("  processor ratio    %8.2f  (servers' processor time, median of the paired ratios)\n",
+                    f.processorRatio);
+    } else {
+        std::printf("  ondrix40-sim       %8.3f ms  (%.1f us per read)\n", f.oursMs, perRead(f.oursMs));
+        std::printf("  libmodbus server   %8.3f ms  (%.1f us per read)\n", f.theirsMs, perRead(f.theirsMs));
+        std::printf("  ratio              %8.2f  (median of the paired ratios; not checked)\n", f.ratio);
+    }
 }
 
 } // namespace
@@ -171,44 +276,39 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the libmodbus server did not start\n");
         return 2;
     }
+    const Server ours{sim.modbusPort, sim.process.pid()};
+    const Server theirs{libmodbusPort, libmodbus.pid()};
+    if (processorNs(ours.pid) < 0 || processorNs(theirs.pid) < 0) {
+        std::fprintf(stderr, "the servers' processor times cannot be read from /proc\n");
+        return 2;
+    }
 
-    bool over = false;
     std::printf("Reads of %d input registers, %d reads per run, %d repetitions (medians)\n", kCount, kReadsPerRun,
                 repetitions);
+
+    // Free placement first, so that nothing is pinned yet.
+    std::printf("\nFree placement (the kernel places clients and servers; the figure follows its placement and is "
+                "for information only):\n");
     for (const int clients : {1, 8}) {
-        std::vector<double> ours, theirs, ratios;
-        // Warm-up of both servers.
-        if (timeReads(sim.modbusPort, clients, contents) < 0 || timeReads(libmodbusPort, clients, contents) < 0) {
-            std::fprintf(stderr, "a warm-up run failed\n");
+        Figures figures;
+        if (!measure(ours, theirs, clients, repetitions, contents, &figures))
             return 2;
-        }
-        for (int i = 0; i < repetitions; ++i) {
-            double a = 0, b = 0;
-            // Alternate which goes first so that neither profits from the order.
-            if (i % 2 == 0) {
-                a = timeReads(sim.modbusPort, clients, contents);
-                b = timeReads(libmodbusPort, clients, contents);
-            } else {
-                b = timeReads(libmodbusPort, clients, contents);
-                a = timeReads(sim.modbusPort, clients, contents);
-            }
-            if (a < 0 || b < 0) {
-                std::fprintf(stderr, "repetition %d with %d clients failed\n", i + 1, clients);
-                return 2;
-            }
-            ours.push_back(a);
-            theirs.push_back(b);
-            ratios.push_back(a / b);
-        }
-        const double ratio = bench::median(ratios);
-        over = over || ratio > kTargetRatio;
-        std::printf("%d client%s:\n", clients, clients == 1 ? "" : "s");
-        std::printf("  ondrix40-sim       %8.3f ms  (%.1f us per read)\n", bench::median(ours),
-                    1000 * bench::median(ours) / kReadsPerRun);
-        std::printf("  libmodbus server   %8.3f ms  (%.1f us per read)\n", bench::median(theirs),
-                    1000 * bench::median(theirs) / kReadsPerRun);
-        std::printf("  ratio              %8.2f  (median of the paired ratios; target <= %.2f)\n", ratio,
-                    kTargetRatio);
+        printFigures(clients, figures, false);
+    }
+
+    const int cpu = ::sched_getcpu();
+    if (cpu < 0 || !pinProcess(::getpid(), cpu) || !pinProcess(ours.pid, cpu) || !pinProcess(theirs.pid, cpu)) {
+        std::fprintf(stderr, "cannot pin the clients and the servers to one processor\n");
+        return 2;
+    }
+    std::printf("\nOne processor (clients and both servers on processor %d):\n", cpu);
+    bool over = false;
+    for (const int clients : {1, 8}) {
+        Figures figures;
+        if (!measure(ours, theirs, clients, repetitions, contents, &figures))
+            return 2;
+        printFigures(clients, figures, true);
+        over = over || figures.ratio > kTargetRatio;
     }
     if (over) {
         std::printf("over target\n");

@@ -111,6 +111,9 @@ public:
         }
     }
 
+    // The child's process id; -1 when none runs.
+    pid_t pid() const { return m_pid; }
+
     int out = -1;
 
 private:
