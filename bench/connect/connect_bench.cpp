@@ -123,7 +123,13 @@ struct Core {
                 ok = result;
                 loop.exit(0);
             });
-        QTimer::singleShot(kRunLimitMs, &loop, [&loop] { loop.exit(1); });
+        // A timer of its own, gone with the wait: a single-shot timer would stay
+        // registered for its whole limit, and every timer the sequence starts is
+        // sorted past all of them.
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
+        limit.start(kRunLimitMs);
         QElapsedTimer clock;
         clock.start();
         if (!connection.Connect(QStringLiteral("127.0.0.1"), sim.modbusPort, sim.commandPort))

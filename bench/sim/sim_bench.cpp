@@ -24,17 +24,16 @@
 //
 // Exits 1 when the simulator is slower than libmodbus's server on one
 // processor, 2 when the benchmark itself fails.
+#include "support/processor_placement.h"
 #include "support/spawned_process.h"
 
 #include <modbus.h>
 
-#include <dirent.h>
 #include <sched.h>
 
 #include <atomic>
 #include <barrier>
 #include <cstring>
-#include <fstream>
 #include <thread>
 
 namespace
@@ -56,55 +55,6 @@ bool startLibmodbusServer(bench::Child &child, const uint16_t *values, int *port
         return false;
     *port = std::atoi(bench::readLine(child.out, 10000).c_str());
     return *port > 0;
-}
-
-// The thread ids of a process.
-std::vector<pid_t> threadsOf(pid_t pid)
-{
-    std::vector<pid_t> tids;
-    DIR *dir = ::opendir(("/proc/" + std::to_string(pid) + "/task").c_str());
-    if (!dir)
-        return tids;
-    while (const dirent *entry = ::readdir(dir)) {
-        if (entry->d_name[0] != '.')
-            tids.push_back(pid_t(std::atoi(entry->d_name)));
-    }
-    ::closedir(dir);
-    return tids;
-}
-
-// Processor time of all threads of a process so far, in ns; negative when it
-// cannot be read.
-double processorNs(pid_t pid)
-{
-    const std::vector<pid_t> tids = threadsOf(pid);
-    if (tids.empty())
-        return -1;
-    double sum = 0;
-    for (const pid_t tid : tids) {
-        std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(tid) + "/schedstat");
-        long long ns = -1;
-        if (!(file >> ns) || ns < 0)
-            return -1;
-        sum += double(ns);
-    }
-    return sum;
-}
-
-// Pins every thread of a process to `cpu`; threads it starts later inherit it.
-bool pinProcess(pid_t pid, int cpu)
-{
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu, &set);
-    const std::vector<pid_t> tids = threadsOf(pid);
-    if (tids.empty())
-        return false;
-    for (const pid_t tid : tids) {
-        if (::sched_setaffinity(tid, sizeof set, &set) != 0)
-            return false;
-    }
-    return true;
 }
 
 modbus_t *connectClient(int port)
@@ -160,13 +110,13 @@ Run timeReads(const Server &server, int clients, const uint16_t *expected)
     }
     for (size_t c = contexts.size(); c < size_t(clients); ++c)
         start.arrive_and_drop();
-    const double cpuBefore = processorNs(server.pid);
+    const double cpuBefore = bench::processorNs(server.pid);
     const auto begin = std::chrono::steady_clock::now();
     start.arrive_and_wait();
     for (std::thread &t : threads)
         t.join();
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
-    const double cpuAfter = processorNs(server.pid);
+    const double cpuAfter = bench::processorNs(server.pid);
     for (modbus_t *ctx : contexts) {
         modbus_close(ctx);
         modbus_free(ctx);
@@ -278,7 +228,7 @@ int main(int argc, char **argv)
     }
     const Server ours{sim.modbusPort, sim.process.pid()};
     const Server theirs{libmodbusPort, libmodbus.pid()};
-    if (processorNs(ours.pid) < 0 || processorNs(theirs.pid) < 0) {
+    if (bench::processorNs(ours.pid) < 0 || bench::processorNs(theirs.pid) < 0) {
         std::fprintf(stderr, "the servers' processor times cannot be read from /proc\n");
         return 2;
     }
@@ -297,7 +247,7 @@ int main(int argc, char **argv)
     }
 
     const int cpu = ::sched_getcpu();
-    if (cpu < 0 || !pinProcess(::getpid(), cpu) || !pinProcess(ours.pid, cpu) || !pinProcess(theirs.pid, cpu)) {
+    if (cpu < 0 || !bench::pinProcess(::getpid(), cpu) || !bench::pinProcess(ours.pid, cpu) || !bench::pinProcess(theirs.pid, cpu)) {
         std::fprintf(stderr, "cannot pin the clients and the servers to one processor\n");
         return 2;
     }

@@ -1,5 +1,7 @@
 #include "link/tcp_link_socket.h"
 
+#include <algorithm>
+
 namespace ondrix
 {
 
@@ -53,7 +55,9 @@ bool TcpLinkSocket::send(const QByteArray &bytes)
 
 QByteArray TcpLinkSocket::receive()
 {
-    return m_socket.read(kReadBufferBytes);
+    // Asked for exactly what the socket holds, it hands over its buffered
+    // block as it is, without a 64 KiB buffer made and cut down per read.
+    return m_socket.read(std::min(m_socket.bytesAvailable(), kReadBufferBytes));
 }
 
 } // namespace ondrix

@@ -1,5 +1,7 @@
 #include "transfer/download_planner.h"
 
+#include <algorithm>
+
 #include "model/record_operations.h"
 #include "transfer/transfer_texts.h"
 
@@ -15,6 +17,7 @@ Plan DownloadPlanner::plan(int16_t node)
 {
     m_result = DownloadResult{};
     m_result.started = true;
+    m_slotWrites.reset();
     Plan plan;
     plan.name = QStringLiteral("Download");
     if (node != 0) {
@@ -34,11 +37,16 @@ Plan DownloadPlanner::plan(int16_t node)
     return plan;
 }
 
-int DownloadPlanner::slotWritesFrom(int slot) const
+int DownloadPlanner::slotWritesFrom(int slot)
 {
+    if (!m_slotWrites) {
+        m_slotWrites.emplace();
+        for (int s = 0; s < kUsedSlots; ++s)
+            (*m_slotWrites)[size_t(s)] = int(downloadSlotCommands(m_station.ConfigSetting, s).size());
+    }
     int writes = 0;
-    for (int s = slot; s < kUsedSlots; ++s)
-        writes += int(downloadSlotCommands(m_station.ConfigSetting, s).size());
+    for (int s = std::max(slot, 0); s < kUsedSlots; ++s)
+        writes += (*m_slotWrites)[size_t(s)];
     return writes;
 }
 

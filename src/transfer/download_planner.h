@@ -9,7 +9,9 @@
 
 #include <QList>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ondrix
@@ -55,8 +57,9 @@ private:
     void criticalError(int slot, const QString &description, PlanControl &control);
     // Counts one more write done, with `remaining` still to come.
     void reportProgress(int remaining);
-    // Writes of the pending slots from `slot` on.
-    int slotWritesFrom(int slot) const;
+    // Writes of the pending slots from `slot` on. Counted once per run: a
+    // slot's writes do not change while the slots before it are written.
+    int slotWritesFrom(int slot);
 
     Station &m_station;
     ReportSink &m_sink;
@@ -64,6 +67,7 @@ private:
     DownloadResult m_result;
     TransferProgressListener m_progress;
     int m_writesDone = 0;
+    std::optional<std::array<int, kUsedSlots>> m_slotWrites;
 };
 
 } // namespace ondrix

@@ -1,5 +1,7 @@
 #include "transfer/upload_planner.h"
 
+#include <algorithm>
+
 #include "link/response_reader.h"
 #include "model/catalog.h"
 #include "transfer/transfer_texts.h"
@@ -46,6 +48,7 @@ Plan UploadPlanner::plan(int16_t node)
 {
     m_result = UploadResult{};
     m_result.started = true;
+    m_slotReads.reset();
     Plan plan;
     plan.name = QStringLiteral("Upload");
     if (node != 0) {
@@ -71,11 +74,16 @@ Plan UploadPlanner::plan(int16_t node)
     return plan;
 }
 
-int UploadPlanner::slotReadsFrom(int slot) const
+int UploadPlanner::slotReadsFrom(int slot)
 {
+    if (!m_slotReads) {
+        m_slotReads.emplace();
+        for (int s = 0; s < kUsedSlots; ++s)
+            (*m_slotReads)[size_t(s)] = int(uploadSlotReads(m_station.ConfigReal, s).size());
+    }
     int reads = 0;
-    for (int s = slot; s < kUsedSlots; ++s)
-        reads += int(uploadSlotReads(m_station.ConfigReal, s).size());
+    for (int s = std::max(slot, 0); s < kUsedSlots; ++s)
+        reads += (*m_slotReads)[size_t(s)];
     return reads;
 }
 

@@ -7,7 +7,9 @@
 
 #include <QList>
 
+#include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace ondrix
@@ -56,12 +58,15 @@ private:
     // Counts one more read done, with `remaining` still to come.
     void reportProgress(int remaining);
     // Reads of the slots from `slot` on, as the node blocks read describe them.
-    int slotReadsFrom(int slot) const;
+    // Counted once per run, at the first call (when the node blocks are in):
+    // what decides a slot's reads does not change while the slots are read.
+    int slotReadsFrom(int slot);
 
     Station &m_station;
     UploadResult m_result;
     TransferProgressListener m_progress;
     int m_readsDone = 0;
+    std::optional<std::array<int, kUsedSlots>> m_slotReads;
 };
 
 } // namespace ondrix
