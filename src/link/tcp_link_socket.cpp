@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <sys/socket.h>
+
 namespace ondrix
 {
 
@@ -45,7 +47,20 @@ bool TcpLinkSocket::send(const QByteArray &bytes)
 {
     if (!isConnected())
         return false;
-    if (m_socket.write(bytes) != bytes.size())
+    // Straight to the system while nothing waits in the socket before it: a
+    // request is one write, without a copy into the socket's buffer and its
+    // write notifier switched on and off. What the system does not take, or
+    // a failed write, goes through the socket, which sends the rest as it can
+    // and reports the error.
+    qsizetype sent = 0;
+    if (m_socket.bytesToWrite() == 0) {
+        const ssize_t n = ::send(int(m_socket.socketDescriptor()), bytes.constData(), size_t(bytes.size()),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        sent = std::max<qsizetype>(n, 0);
+    }
+    if (sent == bytes.size())
+        return true;
+    if (m_socket.write(bytes.constData() + sent, bytes.size() - sent) != bytes.size() - sent)
         return false;
     // Hand the request to the system now rather than on the next pass of the
     // event loop: every step of a sequence waits for its answer.

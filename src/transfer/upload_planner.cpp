@@ -132,9 +132,9 @@ PlanStep UploadPlanner::nodeStep(const std::vector<UploadRead> &reads, size_t in
 std::vector<PlanStep> UploadPlanner::continueAt(int slot)
 {
     for (int s = slot; s < kUsedSlots; ++s) {
-        auto reads =
-            std::make_shared<const std::vector<UploadRead>>(uploadSlotReads(m_station.ConfigReal, s));
-        if (!reads->empty())
+        auto reads = std::make_shared<const SlotReads>(
+            SlotReads{uploadSlotReads(m_station.ConfigReal, s), uploadSlotErrorText(s)});
+        if (!reads->reads.empty())
             return {slotStep(s, reads, 0)};
     }
     return {};
@@ -142,26 +142,26 @@ std::vector<PlanStep> UploadPlanner::continueAt(int slot)
 
 PlanStep UploadPlanner::slotStep(int slot, Reads reads, size_t index)
 {
-    PlanStep step = readStep((*reads)[index]);
-    step.failureStatus = uploadSlotErrorText(slot);
+    PlanStep step = readStep(reads->reads[index]);
+    step.failureStatus = reads->failureStatus;
     // The slot's remaining reads are skipped; the next slot is read.
     step.onFailure = OnFailure::Continue;
     step.decide = [this, slot, reads, index](const StepResult &result, PlanControl &control) {
         if (result.ok) {
-            const UploadRead &read = (*reads)[index];
+            const UploadRead &read = reads->reads[index];
             std::vector<PlanStep> next;
             // A per-channel block may come back with fewer registers than
             // channels; it is stored, but the user must see it.
             const int received = ResponseReader(result.answer).byteCount() / 2;
             if (!result.answer.isEmpty() && received < read.count)
                 next.push_back(noticeStep(uploadShortAnswerText(slot, received, read.count, read.start)));
-            if (index + 1 < reads->size())
+            if (index + 1 < reads->reads.size())
                 next.push_back(slotStep(slot, reads, index + 1));
             else
                 for (PlanStep &s : continueAt(slot + 1))
                     next.push_back(std::move(s));
             control.insertNext(std::move(next));
-            reportProgress(int(reads->size() - index - 1) + slotReadsFrom(slot + 1));
+            reportProgress(int(reads->reads.size() - index - 1) + slotReadsFrom(slot + 1));
             return;
         }
         m_result.failedSlots.append(slot);

@@ -49,7 +49,12 @@ public:
     UploadResult &result() { return m_result; }
 
 private:
-    using Reads = std::shared_ptr<const std::vector<UploadRead>>;
+    // A slot's reads and its failure line, made once for all its steps.
+    struct SlotReads {
+        std::vector<UploadRead> reads;
+        QString failureStatus;
+    };
+    using Reads = std::shared_ptr<const SlotReads>;
 
     PlanStep nodeStep(const std::vector<UploadRead> &reads, size_t index);
     PlanStep slotStep(int slot, Reads reads, size_t index);
