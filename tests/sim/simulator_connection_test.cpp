@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <sys/socket.h>
+
 #include <gtest/gtest.h>
 
 using namespace ondrix;
@@ -74,6 +76,35 @@ TEST(SimulatorBackPressure, AClientThatDoesNotReadIsHeldBackAndFreedWhenItLeaves
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return simulator.connectionCount() == 0 && simulator.unsentAnswerBytes() == 0; }, 5000))
         << simulator.connectionCount() << " connections, " << simulator.unsentAnswerBytes() << " bytes";
+}
+
+// A client that sends its requests and then closes its sending side still
+// gets every answer before the connection ends, also the answers that wait
+// for it to read when the end of its requests comes.
+TEST(SimulatorConnection, AClientThatStopsSendingStillGetsItsAnswers)
+{
+    StationSimulator simulator(sampleNode());
+    simulator.setStatic(true);
+    ASSERT_TRUE(simulator.start());
+    SimClient client(simulator.modbusPort());
+    ASSERT_TRUE(client.isConnected());
+    client.socket().setReadBufferSize(4096);
+    const int count = 20000; // about 10 MB of answers, more than the system buffers hold
+    client.send(requests(count));
+    ASSERT_EQ(::shutdown(int(client.socket().socketDescriptor()), SHUT_WR), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return simulator.pausedConnectionCount() == 1; }, 30000));
+
+    client.socket().setReadBufferSize(0);
+    qint64 received = 0;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            received += client.socket().readAll().size();
+            return received == qint64(count) * 521;
+        },
+        60000))
+        << received << " of " << qint64(count) * 521;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return simulator.connectionCount() == 0; }, 5000));
+    EXPECT_EQ(simulator.modbusRequestCount(), count);
 }
 
 // Faults of how answers and replies arrive: another transaction
