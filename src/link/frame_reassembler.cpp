@@ -8,6 +8,15 @@ std::vector<QByteArray> FrameReassembler::append(const QByteArray &bytes)
     std::vector<QByteArray> frames;
     if (broken())
         return frames;
+    // The usual arrival is exactly one whole answer: it is taken as it came.
+    if (m_buffer.isEmpty() && m_skipRemaining == 0 && bytes.size() >= 6 && bytes.size() <= kMaxFrame) {
+        const auto byte = [&](int i) { return uint8_t(bytes[i]); };
+        const int length = byte(4) << 8 | byte(5);
+        if ((byte(2) << 8 | byte(3)) == 0 && length >= 2 && 6 + qsizetype(length) == bytes.size()) {
+            frames.push_back(bytes);
+            return frames;
+        }
+    }
     m_buffer.append(bytes);
     for (;;) {
         if (m_skipRemaining > 0) {

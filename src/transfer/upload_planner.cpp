@@ -74,16 +74,22 @@ Plan UploadPlanner::plan(int16_t node)
     return plan;
 }
 
-int UploadPlanner::slotReadsFrom(int slot)
+UploadPlanner::Reads UploadPlanner::slotReads(int slot)
 {
     if (!m_slotReads) {
         m_slotReads.emplace();
         for (int s = 0; s < kUsedSlots; ++s)
-            (*m_slotReads)[size_t(s)] = int(uploadSlotReads(m_station.ConfigReal, s).size());
+            (*m_slotReads)[size_t(s)] = std::make_shared<const SlotReads>(
+                SlotReads{uploadSlotReads(m_station.ConfigReal, s), uploadSlotErrorText(s)});
     }
+    return (*m_slotReads)[size_t(slot)];
+}
+
+int UploadPlanner::slotReadsFrom(int slot)
+{
     int reads = 0;
     for (int s = std::max(slot, 0); s < kUsedSlots; ++s)
-        reads += (*m_slotReads)[size_t(s)];
+        reads += int(slotReads(s)->reads.size());
     return reads;
 }
 
@@ -132,8 +138,7 @@ PlanStep UploadPlanner::nodeStep(const std::vector<UploadRead> &reads, size_t in
 std::vector<PlanStep> UploadPlanner::continueAt(int slot)
 {
     for (int s = slot; s < kUsedSlots; ++s) {
-        auto reads = std::make_shared<const SlotReads>(
-            SlotReads{uploadSlotReads(m_station.ConfigReal, s), uploadSlotErrorText(s)});
+        Reads reads = slotReads(s);
         if (!reads->reads.empty())
             return {slotStep(s, reads, 0)};
     }

@@ -62,16 +62,18 @@ private:
     PlanStep finishedStep();
     // Counts one more read done, with `remaining` still to come.
     void reportProgress(int remaining);
-    // Reads of the slots from `slot` on, as the node blocks read describe them.
-    // Counted once per run, at the first call (when the node blocks are in):
-    // what decides a slot's reads does not change while the slots are read.
+    // A slot's reads, as the node blocks read describe them. Made once per
+    // run, at the first call (when the node blocks are in): what decides a
+    // slot's reads does not change while the slots are read.
+    Reads slotReads(int slot);
+    // Reads of the slots from `slot` on.
     int slotReadsFrom(int slot);
 
     Station &m_station;
     UploadResult m_result;
     TransferProgressListener m_progress;
     int m_readsDone = 0;
-    std::optional<std::array<int, kUsedSlots>> m_slotReads;
+    std::optional<std::array<Reads, kUsedSlots>> m_slotReads;
 };
 
 } // namespace ondrix
