@@ -11,8 +11,7 @@ EditorWiring::EditorWiring(MainWindow &window, Station &station, StationEvents &
                            ReportSink &sink, QObject *parent)
     : QObject(parent), m_pages(station, prompter, sink, events)
 {
-    for (PageView *view : m_pages.views())
-        window.addPage(view);
+    m_pages.setViewMade([&window](PageView *view) { window.addPage(view); });
     connect(&events, &StationEvents::slotSelected, this,
             [this, &window](int slot) { window.showPage(m_pages.openSlot(slot)); });
     connect(&window, &MainWindow::commonPageRequested, this,

@@ -2,16 +2,15 @@
 
 #include "editor_ui/page_view.h"
 #include "editor_ui/page_view_catalog.h"
+#include "model/config_page.h"
+#include "model/station.h"
 
 namespace ondrix
 {
 
 EditorPages::EditorPages(Station &station, Prompter &prompter, ReportSink &sink, StationEvents &events)
-    : m_prompter(prompter), m_models({station, prompter, sink, events})
+    : m_station(station), m_prompter(prompter), m_models({station, prompter, sink, events})
 {
-    for (const auto &model : m_models.all())
-        if (PageView *view = createPageView(*model, prompter))
-            m_views.append(view);
 }
 
 EditorPages::~EditorPages()
@@ -31,21 +30,31 @@ QList<PageView *> EditorPages::views() const
     return out;
 }
 
-PageView *EditorPages::view(ConfigPage page) const
+PageView *EditorPages::view(ConfigPage page)
 {
     for (const QPointer<PageView> &view : m_views)
         if (view && view->model().page() == page)
             return view.data();
-    return nullptr;
+    PageModel *model = m_models.model(page);
+    PageView *made = model ? createPageView(*model, m_prompter) : nullptr;
+    if (made) {
+        m_views.append(made);
+        if (m_viewMade)
+            m_viewMade(made);
+    }
+    return made;
 }
 
 QString EditorPages::openSlot(int slot)
 {
+    // The view exists before the fill, so it shows what the fill brings.
+    view(pageForSlot(m_station.ConfigReal, slot));
     return pageFrameName(m_models.openSlot(slot));
 }
 
 QString EditorPages::openCommonPage()
 {
+    view(ConfigPage::CommonIom);
     PageModel *model = m_models.openCommonPage();
     if (!model)
         return pageFrameName(ConfigPage::CommonIom);

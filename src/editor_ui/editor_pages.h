@@ -5,14 +5,19 @@
 #include <QList>
 #include <QPointer>
 
+#include <functional>
+
 namespace ondrix
 {
 
 class PageView;
 
-// The editor as the window sees it: one model and one view per page of the
-// catalogs over the station. The window takes the views into its page stack
-// and asks which frame to bring to the front on a slot or MCU click.
+// The editor as the window sees it: one model per page of the catalogs over
+// the station, and a view for each page once it is first opened (the views
+// of all pages together are some thousands of widgets, about 10 MB, and a
+// station uses few of them). The window takes each view into its page stack
+// as it is made and asks which frame to bring to the front on a slot or MCU
+// click.
 class EditorPages
 {
 public:
@@ -20,9 +25,12 @@ public:
     ~EditorPages();
 
     PageModels &models() { return m_models; }
-    // The views, parentless until the window takes them.
+    // Called with each view as it is made, before its page is filled.
+    void setViewMade(std::function<void(PageView *)> listener) { m_viewMade = std::move(listener); }
+    // The views made so far, parentless until the window takes them.
     QList<PageView *> views() const;
-    PageView *view(ConfigPage page) const;
+    // The page's view, made now if it was not yet; null for a page without one.
+    PageView *view(ConfigPage page);
 
     // The slot click: fills the slot's page and returns the object name of
     // the frame to bring to the front ("fmeNoModule" when it has none).
@@ -32,9 +40,11 @@ public:
     QString openCommonPage();
 
 private:
+    Station &m_station;
     Prompter &m_prompter;
     PageModels m_models;
     QList<QPointer<PageView>> m_views;
+    std::function<void(PageView *)> m_viewMade;
 };
 
 } // namespace ondrix

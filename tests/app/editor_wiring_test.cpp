@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace ondrix;
 
 namespace
@@ -91,12 +93,18 @@ TEST_F(EditorWiringTest, TheUploadOpensTheFirstSlotsPageAndASlotClickAnother)
 
 TEST_F(EditorWiringTest, ConfigurationFramesCarryTheirCaptions)
 {
-    const std::pair<QString, QString> frames[] = {
-        {"fmeCAIConf", "Configuration (AI)"},     {"fmeCAOConf", "Configuration (AO)"},
-        {"fmeDigitalOut", "Configuration  (DO)"}, {"fmePIIOMConf", "Configuration (PI)"},
-        {"fmePOIOMConf", "Configuration (PO)"},   {"fmeIOMPoolConf", "Common IOM Configuration"},
-        {"fmeCAISConf", "Configuration (TC)"},
+    const std::tuple<ConfigPage, QString, QString> frames[] = {
+        {ConfigPage::AI, "fmeCAIConf", "Configuration (AI)"},
+        {ConfigPage::AO, "fmeCAOConf", "Configuration (AO)"},
+        {ConfigPage::DO, "fmeDigitalOut", "Configuration  (DO)"},
+        {ConfigPage::PI, "fmePIIOMConf", "Configuration (PI)"},
+        {ConfigPage::PO, "fmePOIOMConf", "Configuration (PO)"},
+        {ConfigPage::CommonIom, "fmeIOMPoolConf", "Common IOM Configuration"},
+        {ConfigPage::TcRtd, "fmeCAISConf", "Configuration (TC)"},
     };
+    // A page's frame is made when the page is first opened; until then the
+    // window holds none.
+    EXPECT_EQ(window.page(QStringLiteral("fmeCAISConf")), nullptr);
     // The TC/RTD frame is only ever shown filled, and then names the kind of
     // module it shows: a thermocouple module in slot 1 brings it up here.
     NodeConfig &real = station.ConfigReal;
@@ -106,11 +114,13 @@ TEST_F(EditorWiringTest, ConfigurationFramesCarryTheirCaptions)
     window.RefreshControllerPicture(0);
     window.selectSlot(1);
     EXPECT_EQ(window.currentPage()->objectName(), QStringLiteral("fmeCAISConf"));
-    for (const auto &[name, caption] : frames) {
+    for (const auto &[page, name, caption] : frames) {
+        PageView *made = editor.pages().view(page);
         auto *frame = child<QGroupBox>(name);
         ASSERT_NE(frame, nullptr);
         EXPECT_EQ(frame->title(), caption);
         EXPECT_EQ(window.page(name), frame);
+        EXPECT_EQ(made, frame);
     }
 }
 
