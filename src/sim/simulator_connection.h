@@ -34,7 +34,7 @@ public:
     using Handler = std::function<QByteArray(const QByteArray &request)>;
 
     static constexpr qint64 kMaxUnsentBytes = 256 * 1024;
-    // What the socket holds of a client's requests before TCP holds it back.
+    // The most one read takes of what a client has sent.
     static constexpr qint64 kReadBufferBytes = 64 * 1024;
     // Unsolicited text of the chatter fault follows each reply this late.
     static constexpr int kChatterDelayMs = 250;
