@@ -28,6 +28,20 @@ QByteArray requests(int count)
     return burst;
 }
 
+// Reads until the answers to `count` such requests have come (60 s at
+// most); returns the bytes read.
+qint64 readAnswers(SimClient &client, int count)
+{
+    qint64 received = 0;
+    [[maybe_unused]] const bool all = QTest::qWaitFor(
+        [&] {
+            received += client.socket().readAll().size();
+            return received == qint64(count) * 521;
+        },
+        60000);
+    return received;
+}
+
 // The simulator stops reading a connection whose answers pile up, goes on
 // when the client reads again, and frees everything when it leaves.
 TEST(SimulatorBackPressure, AClientThatDoesNotReadIsHeldBackAndFreedWhenItLeaves)
@@ -52,14 +66,7 @@ TEST(SimulatorBackPressure, AClientThatDoesNotReadIsHeldBackAndFreedWhenItLeaves
 
     // Reading again: every request is answered, in order.
     client.socket().setReadBufferSize(0);
-    qint64 received = 0;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            received += client.socket().readAll().size();
-            return received == qint64(count) * 521;
-        },
-        60000))
-        << received << " of " << qint64(count) * 521 << ", " << simulator.modbusRequestCount() << " answered";
+    ASSERT_EQ(readAnswers(client, count), qint64(count) * 521) << simulator.modbusRequestCount() << " answered";
     EXPECT_EQ(simulator.modbusRequestCount(), count);
     EXPECT_EQ(simulator.pausedConnectionCount(), 0);
 
@@ -95,14 +102,7 @@ TEST(SimulatorConnection, AClientThatStopsSendingStillGetsItsAnswers)
     ASSERT_TRUE(QTest::qWaitFor([&] { return simulator.pausedConnectionCount() == 1; }, 30000));
 
     client.socket().setReadBufferSize(0);
-    qint64 received = 0;
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            received += client.socket().readAll().size();
-            return received == qint64(count) * 521;
-        },
-        60000))
-        << received << " of " << qint64(count) * 521;
+    EXPECT_EQ(readAnswers(client, count), qint64(count) * 521);
     EXPECT_TRUE(QTest::qWaitFor([&] { return simulator.connectionCount() == 0; }, 5000));
     EXPECT_EQ(simulator.modbusRequestCount(), count);
 }
