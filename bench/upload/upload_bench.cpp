@@ -23,6 +23,7 @@
 #include "transfer/upload_sequence.h"
 
 #include "support/processor_placement.h"
+#include "support/spawned_process.h"
 
 #include <modbus.h>
 
@@ -30,9 +31,6 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <arpa/inet.h>
@@ -143,12 +141,7 @@ private:
     QElapsedTimer m_clock;
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+using bench::median;
 
 // Runs the event loop until `finished` fires or the bound passes; the
 // benchmark's own driver, not product code.
@@ -165,47 +158,6 @@ template <typename Sender, typename Signal> bool waitFor(Sender *sender, Signal 
     limit.start(kRunLimitMs);
     return loop.exec() == 0;
 }
-
-// The simulator program on free loopback ports.
-class SimProcess
-{
-public:
-    explicit SimProcess(const QString &station)
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        // The simulator runs the same way whatever dispatcher we choose.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("QT_NO_GLIB"));
-        m_process.setProcessEnvironment(environment);
-        m_process.start(QStringLiteral(ONDRIX_BIN_DIR "/ondrix40-sim"),
-                        {QStringLiteral("--station"), station, QStringLiteral("--static"),
-                         QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                         QStringLiteral("--modbus-port"), QStringLiteral("0"),
-                         QStringLiteral("--command-port"), QStringLiteral("0")});
-        if (!m_process.waitForStarted(5000))
-            return;
-        while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
-            if (!m_process.waitForReadyRead(10000))
-                break;
-        const auto match = QRegularExpression(QStringLiteral("^ready modbus=(\\d+) command=(\\d+)"))
-                               .match(QString::fromLatin1(m_process.readLine()));
-        if (match.hasMatch()) {
-            modbusPort = static_cast<quint16>(match.captured(1).toUInt());
-            commandPort = static_cast<quint16>(match.captured(2).toUInt());
-        }
-    }
-    ~SimProcess()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    pid_t pid() const { return pid_t(m_process.processId()); }
-    quint16 modbusPort = 0;
-    quint16 commandPort = 0;
-
-private:
-    QProcess m_process;
-};
 
 // The tool's core, connected.
 struct Core {
@@ -482,9 +434,8 @@ int main(int argc, char **argv)
     if (const qsizetype i = args.indexOf(QStringLiteral("--repetitions")); i > 0 && i + 1 < args.size())
         repetitions = std::clamp(args[i + 1].toInt(), 1, 1000);
 
-    const QString station = QStringLiteral(ONDRIX_SOURCE_DIR "/examples/demo_station.ini");
-    SimProcess sim(station);
-    if (sim.modbusPort == 0) {
+    bench::Simulator sim;
+    if (!sim.start(ONDRIX_BIN_DIR "/ondrix40-sim", ONDRIX_SOURCE_DIR "/examples/demo_station.ini")) {
         std::fprintf(stderr, "the simulator did not start\n");
         return 2;
     }
@@ -527,7 +478,7 @@ int main(int argc, char **argv)
     // processor, where the targets are checked.
     const ReadFigures free = compareReads(core, ctx, plain, unit, reads, repetitions);
     const int cpu = ::sched_getcpu();
-    if (!free.ok || cpu < 0 || !bench::pinProcess(::getpid(), cpu) || !bench::pinProcess(sim.pid(), cpu)) {
+    if (!free.ok || cpu < 0 || !bench::pinProcess(::getpid(), cpu) || !bench::pinProcess(sim.process.pid(), cpu)) {
         std::fprintf(stderr, "the reads failed or the processes cannot be pinned\n");
         return 2;
     }
