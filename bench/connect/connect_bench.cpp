@@ -13,11 +13,11 @@
 #include "model/report_sink.h"
 #include "monitor/mapping_tables.h"
 
+#include "support/spawned_process.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QProcess>
-#include <QRegularExpression>
 #include <QTimer>
 
 #include <algorithm>
@@ -57,49 +57,7 @@ public:
     std::optional<uint32_t> chooseColor(uint32_t) override { return {}; }
 };
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The simulator program on free loopback ports.
-class SimProcess
-{
-public:
-    SimProcess()
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(ONDRIX_BIN_DIR "/ondrix40-sim"),
-                        {QStringLiteral("--station"),
-                         QStringLiteral(ONDRIX_SOURCE_DIR "/examples/demo_station.ini"),
-                         QStringLiteral("--static"), QStringLiteral("--bind"), QStringLiteral("127.0.0.1"),
-                         QStringLiteral("--modbus-port"), QStringLiteral("0"),
-                         QStringLiteral("--command-port"), QStringLiteral("0")});
-        if (!m_process.waitForStarted(5000))
-            return;
-        while (!m_process.canReadLine() && m_process.state() == QProcess::Running)
-            if (!m_process.waitForReadyRead(10000))
-                break;
-        const auto match = QRegularExpression(QStringLiteral("^ready modbus=(\\d+) command=(\\d+)"))
-                               .match(QString::fromLatin1(m_process.readLine()));
-        if (match.hasMatch()) {
-            modbusPort = static_cast<quint16>(match.captured(1).toUInt());
-            commandPort = static_cast<quint16>(match.captured(2).toUInt());
-        }
-    }
-    ~SimProcess()
-    {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
-    quint16 modbusPort = 0;
-    quint16 commandPort = 0;
-
-private:
-    QProcess m_process;
-};
+using bench::median;
 
 struct Core {
     Station station;
@@ -114,7 +72,7 @@ struct Core {
     ControllerConnection connection{link, command, runner, station, tables, sink, prompter};
 
     // Milliseconds from Connect to its end; nullopt when it failed.
-    std::optional<double> timeConnect(const SimProcess &sim)
+    std::optional<double> timeConnect(const bench::Simulator &sim)
     {
         QEventLoop loop;
         bool ok = false;
@@ -153,8 +111,8 @@ int main(int argc, char **argv)
     if (const qsizetype i = args.indexOf(QStringLiteral("--repetitions")); i > 0 && i + 1 < args.size())
         repetitions = std::clamp(args[i + 1].toInt(), 1, 1000);
 
-    SimProcess sim;
-    if (sim.modbusPort == 0) {
+    bench::Simulator sim;
+    if (!sim.start(ONDRIX_BIN_DIR "/ondrix40-sim", ONDRIX_SOURCE_DIR "/examples/demo_station.ini")) {
         std::fprintf(stderr, "the simulator did not start\n");
         return 2;
     }
