@@ -25,34 +25,33 @@ ModbusRequest writeRegistersRequest(uint16_t address, std::vector<uint16_t> valu
     return {16, address, uint16_t(values.size()), std::move(values)};
 }
 
-namespace
-{
-void appendWord(QByteArray &out, uint16_t word)
-{
-    out.append(char(word >> 8));
-    out.append(char(word & 0xFF));
-}
-} // namespace
-
+// The frame is written in place into room made once: the MBAP header, the
+// unit and function, the address, then the count or value, and for a write
+// of registers the byte count and the values.
 QByteArray buildModbusFrame(const ModbusRequest &request, uint16_t transactionId, uint8_t unitId)
 {
-    QByteArray pdu;
-    pdu.append(char(unitId));
-    pdu.append(char(request.function));
-    appendWord(pdu, request.address);
-    if (request.function == 16) {
-        appendWord(pdu, uint16_t(request.values.size()));
-        pdu.append(char((2 * request.values.size()) & 0xFF));
+    const bool registers = request.function == 16;
+    const qsizetype pduBytes = registers ? 7 + 2 * qsizetype(request.values.size()) : 6;
+    QByteArray frame(6 + pduBytes, Qt::Uninitialized);
+    char *at = frame.data();
+    const auto put = [&at](uint16_t word) {
+        *at++ = char(word >> 8);
+        *at++ = char(word & 0xFF);
+    };
+    put(transactionId);
+    put(0);
+    put(uint16_t(pduBytes));
+    *at++ = char(unitId);
+    *at++ = char(request.function);
+    put(request.address);
+    if (registers) {
+        put(uint16_t(request.values.size()));
+        *at++ = char((2 * request.values.size()) & 0xFF);
         for (uint16_t v : request.values)
-            appendWord(pdu, v);
+            put(v);
     } else {
-        appendWord(pdu, request.word);
+        put(request.word);
     }
-    QByteArray frame;
-    appendWord(frame, transactionId);
-    appendWord(frame, 0);
-    appendWord(frame, uint16_t(pdu.size()));
-    frame.append(pdu);
     return frame;
 }
 

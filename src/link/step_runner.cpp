@@ -65,7 +65,7 @@ StepRunner::StepRunner(ModbusLink &modbus, CommandChannel &command, ReportSink &
 
 StepRunner::~StepRunner()
 {
-    disconnectWaits();
+    unwatchLink();
 }
 
 bool StepRunner::start(Plan plan)
@@ -76,6 +76,7 @@ bool StepRunner::start(Plan plan)
     m_index = 0;
     m_running = true;
     ++m_generation;
+    watchLink();
     scheduleStep();
     return true;
 }
@@ -84,7 +85,7 @@ void StepRunner::abort()
 {
     if (!m_running)
         return;
-    disconnectWaits();
+    stopWaiting();
     m_limit.stop();
     if (m_sent && m_index < int(m_plan.steps.size()) && m_plan.steps[m_index].action == StepAction::Modbus)
         m_modbus.release();
@@ -93,6 +94,66 @@ void StepRunner::abort()
     result.failedStep = m_index;
     result.outcome = WaitOutcome::Aborted;
     endPlan(result);
+}
+
+// What a step waits for is heard through connections made once per plan,
+// not per step: each handler acts only while its step waits for it. They
+// are made when the plan starts, after the link's own listeners, as the
+// waits of single steps were.
+void StepRunner::watchLink()
+{
+    for (LinkSocket *socket : {&m_modbus.socket(), &m_command.socket()}) {
+        m_planConnections << connect(socket, &LinkSocket::connected, this, [this, socket] {
+            if (m_wait == Wait::Opened && m_waitSocket == socket)
+                completeStep();
+        });
+        // Ending the plan when a socket closes under a wait keeps anything
+        // from being sent on it or stored after a Disconnect has reset the
+        // model.
+        m_planConnections << connect(socket, &LinkSocket::disconnected, this, [this, socket] {
+            if (m_wait != Wait::None && m_wait != Wait::Opened && m_waitSocket == socket)
+                abort();
+        });
+    }
+    m_planConnections << connect(&m_command, &CommandChannel::tagChanged, this, [this](const QString &tag) {
+        if (m_wait == Wait::CommandIdle && tag == QLatin1String(CommandTag::Idle))
+            completeStep();
+    });
+    m_planConnections << connect(&m_modbus, &ModbusLink::idle, this, [this] {
+        if (m_wait != Wait::LinkIdle)
+            return;
+        m_wait = Wait::None;
+        sendStep();
+    });
+    m_planConnections << connect(&m_modbus, &ModbusLink::requestEnded, this, [this](const RequestEnd &end) {
+        if (m_answerTid && end.tid == *m_answerTid)
+            m_answer = end.answer;
+    });
+    m_planConnections << connect(&m_modbus, &ModbusLink::tagChanged, this, [this](const QString &tag) {
+        if (m_wait == Wait::Answer && tagNumber(tag) == 0)
+            completeStep();
+    });
+}
+
+void StepRunner::unwatchLink()
+{
+    stopWaiting();
+    for (const auto &c : std::as_const(m_planConnections))
+        disconnect(c);
+    m_planConnections.clear();
+}
+
+void StepRunner::wait(Wait what, LinkSocket &socket)
+{
+    m_wait = what;
+    m_waitSocket = &socket;
+}
+
+void StepRunner::stopWaiting()
+{
+    m_wait = Wait::None;
+    m_waitSocket = nullptr;
+    m_answerTid.reset();
 }
 
 void StepRunner::scheduleStep()
@@ -129,13 +190,6 @@ void StepRunner::nextStep()
     m_stepPending = false;
 }
 
-void StepRunner::disconnectWaits()
-{
-    for (const auto &c : std::as_const(m_waits))
-        disconnect(c);
-    m_waits.clear();
-}
-
 void StepRunner::runStep()
 {
     if (m_index >= int(m_plan.steps.size())) {
@@ -150,12 +204,6 @@ void StepRunner::runStep()
     m_elapsed.start();
     emit stepStarted(m_index);
 
-    // Ending the plan when a socket closes under a wait keeps anything from
-    // being sent on it or stored after a Disconnect has reset the model.
-    auto abortOnClose = [this](LinkSocket &socket) {
-        m_waits << connect(&socket, &LinkSocket::disconnected, this, &StepRunner::abort);
-    };
-
     switch (step.action) {
     case StepAction::Call:
         completeStep();
@@ -163,8 +211,8 @@ void StepRunner::runStep()
     case StepAction::OpenModbus:
     case StepAction::OpenCommand: {
         LinkSocket &socket = step.action == StepAction::OpenModbus ? m_modbus.socket() : m_command.socket();
-        m_waits << connect(&socket, &LinkSocket::connected, this, &StepRunner::completeStep);
-        m_limit.start(step.timeLimitMs);
+        wait(Wait::Opened, socket);
+        startLimit(step.timeLimitMs);
         m_sent = true;
         socket.connectToRemote();
         return;
@@ -174,12 +222,8 @@ void StepRunner::runStep()
             completeStep();
             return;
         }
-        abortOnClose(m_command.socket());
-        m_waits << connect(&m_command, &CommandChannel::tagChanged, this, [this](const QString &tag) {
-            if (tag == QLatin1String(CommandTag::Idle))
-                completeStep();
-        });
-        m_limit.start(step.timeLimitMs);
+        wait(Wait::CommandIdle, m_command.socket());
+        startLimit(step.timeLimitMs);
         m_elapsed.start();
         m_sent = m_command.sendCommand(step.commandTag, step.commandText);
         return;
@@ -188,17 +232,11 @@ void StepRunner::runStep()
             completeStep();
             return;
         }
-        abortOnClose(m_modbus.socket());
         if (m_modbus.isBusy()) {
             // Another sender's request is in flight: wait for it (within this
             // step's limit) instead of overwriting its kind.
-            m_waits << connect(&m_modbus, &ModbusLink::idle, this, [this, abortOnClose] {
-                disconnectWaits();
-                m_limit.stop();
-                abortOnClose(m_modbus.socket());
-                sendStep();
-            });
-            m_limit.start(step.timeLimitMs);
+            wait(Wait::LinkIdle, m_modbus.socket());
+            startLimit(step.timeLimitMs);
             return;
         }
         sendStep();
@@ -210,29 +248,43 @@ void StepRunner::sendStep()
 {
     const PlanStep &step = m_plan.steps[m_index];
     m_elapsed.start();
-    const uint16_t tid = m_modbus.nextTransactionId();
-    m_waits << connect(&m_modbus, &ModbusLink::requestEnded, this, [this, tid](const RequestEnd &end) {
-        if (end.tid == tid)
-            m_answer = end.answer;
-    });
+    m_answerTid = m_modbus.nextTransactionId();
     m_sent = m_modbus.send(step.request, step.kind, step.timeLimitMs, step.kind.has_value());
     if (!m_sent || !step.kind) {
         completeStep();
         return;
     }
-    m_waits << connect(&m_modbus, &ModbusLink::tagChanged, this, [this](const QString &tag) {
-        if (tagNumber(tag) == 0)
-            completeStep();
-    });
-    m_limit.start(step.timeLimitMs);
+    wait(Wait::Answer, m_modbus.socket());
+    startLimit(step.timeLimitMs);
+}
+
+// A waiting step has a deadline of its own. The timer is not stopped when a
+// step ends before it and is started again only for an earlier deadline than
+// the one it runs for: most steps end within microseconds, and starting and
+// stopping a timer is a good part of what a request costs. When it fires for
+// the deadline of a step that ended, it runs on for the rest of this one's.
+void StepRunner::startLimit(int limitMs)
+{
+    m_deadline = QDeadlineTimer(std::max(limitMs, 0), Qt::PreciseTimer);
+    if (m_limit.isActive() && m_limitDue.deadlineNSecs() <= m_deadline.deadlineNSecs())
+        return;
+    m_limitDue = m_deadline;
+    m_limit.start(std::max(limitMs, 0));
 }
 
 void StepRunner::onTimeout()
 {
+    if (!m_running || m_wait == Wait::None)
+        return; // the step it was started for has ended
+    if (!m_deadline.hasExpired()) {
+        m_limitDue = m_deadline;
+        m_limit.start(int(std::max<qint64>(1, m_deadline.remainingTime())));
+        return;
+    }
     if (m_index < int(m_plan.steps.size()) && m_plan.steps[m_index].action == StepAction::Command) {
         // A reply that began within the limit still counts: take what has
         // arrived without waiting for its quiet gap.
-        disconnectWaits();
+        stopWaiting();
         const quint64 generation = m_generation;
         m_command.takeReplyNow();
         if (!m_running || generation != m_generation)
@@ -243,8 +295,7 @@ void StepRunner::onTimeout()
 
 void StepRunner::completeStep()
 {
-    disconnectWaits();
-    m_limit.stop();
+    stopWaiting();
     const quint64 generation = m_generation;
     const PlanStep &step = m_plan.steps[m_index];
 
@@ -353,6 +404,8 @@ void StepRunner::report(const PlanStep &step, const QString &status, bool log)
 
 void StepRunner::endPlan(PlanResult result)
 {
+    unwatchLink();
+    m_limit.stop();
     m_running = false;
     m_stepPending = false;
     ++m_generation;

@@ -2,14 +2,18 @@
 
 #include "link/plan.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
 #include <QTimer>
 
+#include <optional>
+
 namespace ondrix
 {
 
+class LinkSocket;
 class ModbusLink;
 class CommandChannel;
 class ReportSink;
@@ -52,12 +56,19 @@ signals:
 
 private:
     class Control;
+    // What the step in progress waits for.
+    enum class Wait { None, Opened, CommandIdle, LinkIdle, Answer };
+
+    void watchLink();
+    void unwatchLink();
+    void wait(Wait what, LinkSocket &socket);
+    void stopWaiting();
+    void startLimit(int limitMs);
     void runStep();
     void sendStep();
     void onTimeout();
     void completeStep();
     void endPlan(PlanResult result);
-    void disconnectWaits();
     void scheduleStep();
     void nextStep();
     void report(const PlanStep &step, const QString &status, bool log);
@@ -75,8 +86,13 @@ private:
     bool m_stepping = false;    // nextStep() is on the stack
     bool m_stepPending = false; // a step is due to start
     QTimer m_limit;
+    QDeadlineTimer m_deadline; // of the waiting step
+    QDeadlineTimer m_limitDue; // when m_limit fires
     QElapsedTimer m_elapsed;
-    QList<QMetaObject::Connection> m_waits;
+    Wait m_wait = Wait::None;
+    LinkSocket *m_waitSocket = nullptr;
+    std::optional<uint16_t> m_answerTid; // the request whose answer is kept
+    QList<QMetaObject::Connection> m_planConnections;
 };
 
 } // namespace ondrix

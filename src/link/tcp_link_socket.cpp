@@ -1,23 +1,37 @@
 #include "link/tcp_link_socket.h"
 
-#include <algorithm>
+#include "model/raw_tcp_stream.h"
 
-#include <sys/socket.h>
+#include <QSignalBlocker>
+
+#include <cerrno>
+#include <utility>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ondrix
 {
 
+namespace
+{
+
+// What a QTcpSocket reports when its peer closed or reset the connection;
+// the tool's messages and failure causes are worded on it.
+const char *const kRemoteClosed = "The remote host closed the connection";
+
+} // namespace
+
 TcpLinkSocket::TcpLinkSocket(QObject *parent) : LinkSocket(parent)
 {
-    m_socket.setReadBufferSize(kReadBufferBytes);
-    connect(&m_socket, &QTcpSocket::connected, this, [this] {
-        m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        emit connected();
-    });
-    connect(&m_socket, &QTcpSocket::disconnected, this, &LinkSocket::disconnected);
-    connect(&m_socket, &QTcpSocket::readyRead, this, [this] { emit dataArrived(m_socket.bytesAvailable()); });
-    connect(&m_socket, &QTcpSocket::errorOccurred, this,
-            [this](QAbstractSocket::SocketError) { emit errorOccurred(m_socket.errorString()); });
+    connect(&m_connector, &QTcpSocket::connected, this, &TcpLinkSocket::takeOver);
+    connect(&m_connector, &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError) { emit errorOccurred(m_connector.errorString()); });
+}
+
+TcpLinkSocket::~TcpLinkSocket()
+{
+    dropStream();
 }
 
 void TcpLinkSocket::setRemote(const QString &host, uint16_t port)
@@ -28,51 +42,113 @@ void TcpLinkSocket::setRemote(const QString &host, uint16_t port)
 
 void TcpLinkSocket::connectToRemote()
 {
-    m_socket.abort();
-    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    m_socket.connectToHost(m_host, m_port);
+    m_connector.abort();
+    dropStream();
+    m_arrived.clear();
+    m_connector.connectToHost(m_host, m_port);
 }
 
 bool TcpLinkSocket::isConnected() const
 {
-    return m_socket.state() == QAbstractSocket::ConnectedState;
+    return m_stream && m_stream->isOpen();
+}
+
+int TcpLinkSocket::descriptor() const
+{
+    return isConnected() ? m_descriptor : -1;
+}
+
+// The connector's descriptor is taken over by a copy of it; the connector
+// then lets go of its own (a close of one of two descriptors of a socket
+// leaves the connection standing) without telling anyone.
+void TcpLinkSocket::takeOver()
+{
+    const int descriptor = ::fcntl(int(m_connector.socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    const int error = errno;
+    {
+        const QSignalBlocker quiet(m_connector);
+        m_connector.abort();
+    }
+    if (descriptor < 0) {
+        emit errorOccurred(qt_error_string(error));
+        return;
+    }
+    m_descriptor = descriptor;
+    m_stream = new RawTcpStream(descriptor, this);
+    connect(m_stream, &RawTcpStream::readyRead, this, &TcpLinkSocket::onReadable);
+    connect(m_stream, &RawTcpStream::closed, this, [this] {
+        endConnection(m_stream->errorString().isEmpty() ? QString::fromLatin1(kRemoteClosed)
+                                                        : m_stream->errorString());
+    });
+    if (!m_stream->isOpen())
+        return; // its closed() follows
+    emit connected();
+}
+
+void TcpLinkSocket::onReadable()
+{
+    RawTcpStream *const stream = m_stream;
+    const qint64 room = kReadBufferBytes - m_arrived.size();
+    if (room <= 0) {
+        // Nobody took the last arrival yet: leave the rest to the system.
+        stream->setReadingPaused(true);
+        return;
+    }
+    // Read into room kept from one arrival to the next, handed on at its size.
+    m_in.truncate(0);
+    if (stream->read(&m_in, room) > 0) {
+        m_arrived.append(m_in.constData(), m_in.size());
+        emit dataArrived(m_arrived.size());
+    }
+    if (m_stream != stream || !stream->peerClosed())
+        return;
+    // The peer's end: what came before it was handed over above.
+    endConnection(QString::fromLatin1(kRemoteClosed));
+}
+
+void TcpLinkSocket::endConnection(const QString &error)
+{
+    if (!m_stream)
+        return;
+    dropStream();
+    emit errorOccurred(error);
+    emit disconnected();
+}
+
+void TcpLinkSocket::dropStream()
+{
+    if (!m_stream)
+        return;
+    m_stream->disconnect(this);
+    m_stream->abort();
+    m_stream->deleteLater();
+    m_stream = nullptr;
+    m_descriptor = -1;
 }
 
 void TcpLinkSocket::close()
 {
-    m_socket.abort();
+    m_connector.abort();
+    if (!m_stream)
+        return;
+    dropStream();
+    emit disconnected();
 }
 
 bool TcpLinkSocket::send(const QByteArray &bytes)
 {
     if (!isConnected())
         return false;
-    // Straight to the system while nothing waits in the socket before it: a
-    // request is one write, without a copy into the socket's buffer and its
-    // write notifier switched on and off. What the system does not take, or
-    // a failed write, goes through the socket, which sends the rest as it can
-    // and reports the error.
-    qsizetype sent = 0;
-    if (m_socket.bytesToWrite() == 0) {
-        const ssize_t n = ::send(int(m_socket.socketDescriptor()), bytes.constData(), size_t(bytes.size()),
-                                 MSG_NOSIGNAL | MSG_DONTWAIT);
-        sent = std::max<qsizetype>(n, 0);
-    }
-    if (sent == bytes.size())
-        return true;
-    if (m_socket.write(bytes.constData() + sent, bytes.size() - sent) != bytes.size() - sent)
-        return false;
-    // Hand the request to the system now rather than on the next pass of the
-    // event loop: every step of a sequence waits for its answer.
-    m_socket.flush();
+    m_stream->write(bytes);
     return true;
 }
 
 QByteArray TcpLinkSocket::receive()
 {
-    // Asked for exactly what the socket holds, it hands over its buffered
-    // block as it is, without a 64 KiB buffer made and cut down per read.
-    return m_socket.read(std::min(m_socket.bytesAvailable(), kReadBufferBytes));
+    QByteArray taken = std::exchange(m_arrived, {});
+    if (m_stream && taken.size() >= kReadBufferBytes)
+        m_stream->setReadingPaused(false);
+    return taken;
 }
 
 } // namespace ondrix

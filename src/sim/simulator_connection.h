@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sim/modbus_request_assembler.h"
-#include "sim/raw_tcp_stream.h"
+#include "model/raw_tcp_stream.h"
 #include "sim/simulator_faults.h"
 
 #include <QByteArray>

@@ -11,7 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <memory>
 
@@ -146,8 +150,12 @@ TEST_F(LinkSimTest, ConnectsWithLowDelayOnBothSockets)
     ASSERT_TRUE(connectNow());
     EXPECT_EQ(rig.station.ConfigReal.Controller, "Ondrix-77");
     EXPECT_EQ(rig.station.ConfigReal.ControllerFWVersion, 300);
-    EXPECT_EQ(rig.modbusSocket.tcp().socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
-    EXPECT_EQ(rig.commandSocket.tcp().socketOption(QAbstractSocket::LowDelayOption).toInt(), 1);
+    for (const TcpLinkSocket *socket : {&rig.modbusSocket, &rig.commandSocket}) {
+        int noDelay = 0;
+        socklen_t size = sizeof noDelay;
+        ASSERT_EQ(::getsockopt(socket->descriptor(), IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+        EXPECT_NE(noDelay, 0);
+    }
     EXPECT_TRUE(rig.prompter.records.isEmpty());
 }
 
@@ -237,7 +245,9 @@ TEST_F(LinkSimTest, ChatterOnAnIdleCommandChannelIsNotTheNextReply)
     // The name query's reply, then the chatter that follows it.
     ASSERT_TRUE(superviseOnce());
     ASSERT_TRUE(QTest::qWaitFor([&] { return discarded() == faults.chatterBytes; }, 5000)) << discarded();
-    EXPECT_EQ(rig.commandSocket.tcp().bytesAvailable(), 0);
+    int unread = -1;
+    ASSERT_EQ(::ioctl(rig.commandSocket.descriptor(), FIONREAD, &unread), 0);
+    EXPECT_EQ(unread, 0);
 
     // The next name query reads the name alone.
     ASSERT_TRUE(superviseOnce());

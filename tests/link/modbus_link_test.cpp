@@ -53,6 +53,28 @@ protected:
     bool zeroIds = false;
 };
 
+// How a wait reads the Tag: a decimal number, with blanks around it, and
+// anything else (empty, not a number, too large) as 0.
+TEST(TagNumber, ReadsTheTagAsTheWaitsDo)
+{
+    const struct {
+        const char *tag;
+        int32_t value;
+    } rows[] = {
+        {"0", 0},           {"-1", -1},     {"32768", 32768},          {"0012", 12},
+        {" 7 ", 7},         {"+5", 5},      {"1234567890", 1234567890}, {"", 0},
+        {"-", 0},           {"12a", 0},     {"2147483648", 0},          {"-0", 0},
+        {"999999999", 999999999},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.tag);
+        EXPECT_EQ(tagNumber(QString::fromLatin1(row.tag)), row.value);
+    }
+    EXPECT_EQ(outcomeFromTag(" 0"), WaitOutcome::Stored);
+    EXPECT_EQ(outcomeFromTag("-1"), WaitOutcome::ErrorResponse);
+    EXPECT_EQ(outcomeFromTag("33024"), WaitOutcome::NoResponse);
+}
+
 TEST_F(ModbusLinkTest, RequestFramesByteForByte)
 {
     rig.station.ConfigReal.NetID = 5;

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 class QSocketNotifier;
 
@@ -12,16 +13,22 @@ namespace ondrix
 // arrived is read into the caller's buffer, and what is written goes to the
 // system in one call. Only what the system does not take at once is kept
 // here and sent as the socket takes more. Per request that is one wait, one
-// read and one write, with no copy through a socket buffer of our own.
+// read and one write, with no copy through a socket buffer of our own. The
+// simulator serves its connections with it, the tool's link its own.
 class RawTcpStream : public QObject
 {
     Q_OBJECT
 public:
-    // Takes over the descriptor of an accepted connection.
+    // Takes over the descriptor of a connected socket.
     RawTcpStream(qintptr descriptor, QObject *parent = nullptr);
     ~RawTcpStream() override;
 
     bool isOpen() const { return m_descriptor >= 0; }
+    // The peer closed its sending side (seen by a read).
+    bool peerClosed() const { return m_peerClosed; }
+    // Why the stream closed on its own: the system's text for the failed
+    // read or write, empty after a close asked for or the peer's end.
+    QString errorString() const;
 
     // Appends at most maxBytes of what has arrived to *buffer and returns
     // how many; 0 when nothing waits. When the peer has closed its side,
@@ -40,7 +47,8 @@ public:
 
     // Closes once everything written is sent.
     void closeWhenSent();
-    // Closes now; what waits to be sent is dropped. Emits nothing.
+    // Closes now; what waits to be sent is dropped. Emits nothing. Safe from
+    // a handler of the stream's own signals.
     void abort();
 
 signals:
@@ -53,7 +61,7 @@ signals:
 
 private:
     void onWritable();
-    void finish();
+    void finish(int error = 0);
 
     int m_descriptor = -1;
     QSocketNotifier *m_readNotifier = nullptr;
@@ -62,6 +70,7 @@ private:
     qsizetype m_unsentOffset = 0;
     bool m_peerClosed = false;
     bool m_closeWhenSent = false;
+    int m_error = 0;
 };
 
 } // namespace ondrix

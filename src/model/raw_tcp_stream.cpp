@@ -1,4 +1,4 @@
-#include "sim/raw_tcp_stream.h"
+#include "model/raw_tcp_stream.h"
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -19,7 +19,7 @@ RawTcpStream::RawTcpStream(qintptr descriptor, QObject *parent) : QObject(parent
 {
     const int flags = ::fcntl(m_descriptor, F_GETFL);
     if (flags < 0 || ::fcntl(m_descriptor, F_SETFL, flags | O_NONBLOCK) < 0) {
-        finish();
+        finish(errno);
         return;
     }
     const int one = 1;
@@ -52,7 +52,7 @@ qint64 RawTcpStream::read(QByteArray *buffer, qint64 maxBytes)
     if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         return 0;
     if (n < 0) {
-        finish();
+        finish(errno);
         return 0;
     }
     // The peer closed its side: no more requests, but the answers to those
@@ -74,7 +74,7 @@ void RawTcpStream::write(const char *data, qint64 size)
             n = ::send(m_descriptor, data, size_t(size), MSG_NOSIGNAL);
         } while (n < 0 && errno == EINTR);
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-            finish(); // reset or gone: nobody takes it
+            finish(errno); // reset or gone: nobody takes it
             return;
         }
         sent = std::max<qint64>(n, 0);
@@ -93,7 +93,7 @@ void RawTcpStream::onWritable()
     } while (n < 0 && errno == EINTR);
     if (n < 0) {
         if (errno != EAGAIN && errno != EWOULDBLOCK)
-            finish();
+            finish(errno);
         return;
     }
     m_unsentOffset += n;
@@ -123,11 +123,21 @@ void RawTcpStream::closeWhenSent()
         finish();
 }
 
+QString RawTcpStream::errorString() const
+{
+    return m_error != 0 ? qt_error_string(m_error) : QString();
+}
+
 void RawTcpStream::abort()
 {
-    // The notifiers go before the descriptor they watch.
-    delete m_readNotifier;
-    delete m_writeNotifier;
+    // The notifiers stop watching before the descriptor closes. They are
+    // deleted later: abort() may run inside one's own activation.
+    for (QSocketNotifier *notifier : {m_readNotifier, m_writeNotifier}) {
+        if (notifier) {
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+        }
+    }
     m_readNotifier = m_writeNotifier = nullptr;
     if (m_descriptor >= 0)
         ::close(m_descriptor);
@@ -136,8 +146,9 @@ void RawTcpStream::abort()
     m_unsentOffset = 0;
 }
 
-void RawTcpStream::finish()
+void RawTcpStream::finish(int error)
 {
+    m_error = error;
     abort();
     QTimer::singleShot(0, this, &RawTcpStream::closed);
 }
