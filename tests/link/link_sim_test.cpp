@@ -256,31 +256,105 @@ TEST_F(LinkSimTest, ChatterOnAnIdleCommandChannelIsNotTheNextReply)
     EXPECT_EQ(rig.command.tag(), "-1");
 }
 
-// A peer that sends much at once is read in bounded pieces.
-TEST_F(LinkSimTest, ASocketReadsAFloodInBoundedPieces)
-{
+// A TcpLinkSocket connected to a peer of the test's own.
+struct ConnectedPeer {
     QTcpServer server;
-    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
     TcpLinkSocket socket;
-    socket.setRemote("127.0.0.1", server.serverPort());
-    QSignalSpy connected(&socket, &LinkSocket::connected);
-    socket.connectToRemote();
-    ASSERT_TRUE(connected.wait(3000));
-    ASSERT_TRUE(server.hasPendingConnections() || server.waitForNewConnection(3000));
-    QTcpSocket *peer = server.nextPendingConnection();
-    ASSERT_NE(peer, nullptr);
+    QTcpSocket *peer = nullptr;
+
+    bool connect()
+    {
+        if (!server.listen(QHostAddress::LocalHost, 0))
+            return false;
+        socket.setRemote("127.0.0.1", server.serverPort());
+        QSignalSpy connected(&socket, &LinkSocket::connected);
+        socket.connectToRemote();
+        if (!connected.wait(3000) || !(server.hasPendingConnections() || server.waitForNewConnection(3000)))
+            return false;
+        peer = server.nextPendingConnection();
+        return peer != nullptr && socket.isConnected();
+    }
+};
+
+// A peer that sends much at once is read in bounded pieces.
+TEST(TcpLinkSocketTest, AFloodIsReadInBoundedPieces)
+{
+    ConnectedPeer c;
+    ASSERT_TRUE(c.connect());
     const qint64 total = 4 * 1024 * 1024;
-    peer->write(QByteArray(total, 'x'));
+    c.peer->write(QByteArray(total, 'x'));
 
     qint64 received = 0;
     qint64 largest = 0;
-    QObject::connect(&socket, &LinkSocket::dataArrived, [&] {
-        const qint64 n = socket.receive().size();
+    QObject::connect(&c.socket, &LinkSocket::dataArrived, [&] {
+        const qint64 n = c.socket.receive().size();
         received += n;
         largest = std::max(largest, n);
     });
     ASSERT_TRUE(QTest::qWaitFor([&] { return received == total; }, 20000)) << received;
     EXPECT_LE(largest, TcpLinkSocket::kReadBufferBytes);
+}
+
+// While nobody takes what arrived, the socket holds no more than its read
+// buffer and leaves the rest to the system; once taken, the rest follows.
+TEST(TcpLinkSocketTest, UntakenBytesStopTheReadingAtTheBufferSize)
+{
+    ConnectedPeer c;
+    ASSERT_TRUE(c.connect());
+    const qint64 total = 1024 * 1024;
+    c.peer->write(QByteArray(total, 'y'));
+
+    qint64 held = 0;
+    bool taking = false;
+    qint64 received = 0;
+    QObject::connect(&c.socket, &LinkSocket::dataArrived, [&](qint64 available) {
+        held = std::max(held, available);
+        if (taking)
+            received += c.socket.receive().size();
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return held == TcpLinkSocket::kReadBufferBytes; }, 5000)) << held;
+    QTest::qWait(100);
+    EXPECT_EQ(held, TcpLinkSocket::kReadBufferBytes);
+
+    taking = true;
+    received = c.socket.receive().size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return received == total; }, 20000)) << received;
+}
+
+// The peer's last bytes are handed over before its end is told, as an error
+// with the text the messages are worded on, then as the end of the
+// connection. A close of our own tells the end once, without an error.
+TEST(TcpLinkSocketTest, TheEndOfAConnectionIsToldOnceAfterItsLastBytes)
+{
+    QStringList events;
+    const auto listen = [&events](TcpLinkSocket &socket) {
+        QObject::connect(&socket, &LinkSocket::dataArrived,
+                         [&] { events << "data " + QString::fromLatin1(socket.receive()); });
+        QObject::connect(&socket, &LinkSocket::errorOccurred, [&](const QString &e) { events << "error " + e; });
+        QObject::connect(&socket, &LinkSocket::disconnected,
+                         [&] { events << QStringLiteral("disconnected, connected %1").arg(socket.isConnected()); });
+    };
+
+    ConnectedPeer byPeer;
+    ASSERT_TRUE(byPeer.connect());
+    listen(byPeer.socket);
+    byPeer.peer->write("last words");
+    byPeer.peer->disconnectFromHost();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() >= 3; }, 5000)) << events.join('|').toStdString();
+    QTest::qWait(50);
+    EXPECT_EQ(events, (QStringList{"data last words", "error The remote host closed the connection",
+                                   "disconnected, connected 0"}));
+    EXPECT_FALSE(byPeer.socket.send("x"));
+
+    events.clear();
+    ConnectedPeer byUs;
+    ASSERT_TRUE(byUs.connect());
+    listen(byUs.socket);
+    byUs.socket.close();
+    byUs.socket.close();
+    QTest::qWait(50);
+    EXPECT_EQ(events, QStringList{"disconnected, connected 0"});
+    EXPECT_EQ(byUs.socket.descriptor(), -1);
 }
 
 struct BlockRow {
