@@ -1,12 +1,13 @@
 // Times a full Upload of the demo station against the simulator program and,
-// side by side in the same run, the same register reads sent by libmodbus
-// and by a plain blocking socket loop (one write, the MBAP header read, the
-// rest read: the practical floor of a client). The difference is what our
-// sequence adds on top of the wire (the step runner, the link's answer
-// matching, the dispatcher, the reports). Then the whole Upload as the
-// command line runs it, connect with its command-channel queries included,
-// against libmodbus plus a plain socket asking the same queries; then a
-// Download of every slot.
+// side by side in the same run, the same register reads sent by libmodbus,
+// by a plain blocking socket loop (one write, the MBAP header read, the rest
+// read: the practical floor of a client) and by the least a client on the
+// event loop can do (the next request sent from the answer's notifier,
+// nothing else). The difference is what our sequence adds on top of the
+// wire (the step runner, the link's answer matching, the dispatcher, the
+// reports). Then the whole Upload as the command line runs it, connect with
+// its command-channel queries included, against libmodbus plus a plain
+// socket asking the same queries; then a Download of every slot.
 #include "model/console_event_dispatcher.h"
 #include "link/command_channel.h"
 #include "link/controller_connection.h"
@@ -31,9 +32,11 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QList>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -295,6 +298,55 @@ std::optional<double> timePlain(int fd, uint8_t unit, const std::vector<Read> &r
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// Milliseconds of the same reads by the least a client on the event loop
+// can do: the next request is sent from the notifier of the last answer's
+// arrival, on a descriptor of its own, with nothing else (no plan, no
+// matching, no decoding). What our sequence costs beyond the event loop
+// shows against it.
+std::optional<double> timeEventLoopFloor(int fd, uint8_t unit, const std::vector<Read> &reads)
+{
+    QSocketNotifier arrival(fd, QSocketNotifier::Read);
+    QEventLoop loop;
+    uint8_t answer[600];
+    int got = 0;
+    size_t next = 0;
+    uint16_t tid = 0;
+    const auto sendNext = [&] {
+        const Read &r = reads[next++];
+        ++tid;
+        const uint8_t request[12] = {uint8_t(tid >> 8), uint8_t(tid), 0, 0, 0, 6, unit, uint8_t(r.function),
+                                     uint8_t(r.address >> 8), uint8_t(r.address), uint8_t(r.count >> 8),
+                                     uint8_t(r.count)};
+        if (::send(fd, request, sizeof request, MSG_NOSIGNAL) != ssize_t(sizeof request))
+            loop.exit(1);
+    };
+    QObject::connect(&arrival, &QSocketNotifier::activated, &loop, [&] {
+        const ssize_t n = ::recv(fd, answer + got, sizeof answer - size_t(got), 0);
+        if (n <= 0) {
+            loop.exit(1);
+            return;
+        }
+        got += int(n);
+        if (got < 7 || got < 6 + (answer[4] << 8 | answer[5]))
+            return;
+        got = 0;
+        if (next == reads.size())
+            loop.exit(0);
+        else
+            sendNext();
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
+    limit.start(kRunLimitMs);
+    QElapsedTimer clock;
+    clock.start();
+    sendNext();
+    if (loop.exec() != 0)
+        return std::nullopt;
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 // One command-channel query by a plain socket, its reply joined the way the
 // tool joins it: the first piece within the query's limit, then pieces until
 // the channel has been quiet for the tool's reply gap.
@@ -354,7 +406,8 @@ std::optional<double> timeLibmodbus(modbus_t *ctx, const std::vector<Read> &read
 // side by side, `repetitions` times.
 struct ReadFigures {
     bool ok = false;
-    std::vector<double> ours, theirs, floor, ratios, floorRatios, theirFloorRatios;
+    std::vector<double> ours, theirs, floor, loopFloor, ratios, floorRatios, theirFloorRatios, loopRatios,
+        loopTheirRatios;
 
     double ratio() const { return median(ratios); }
     double floorRatio() const { return median(floorRatios); }
@@ -366,6 +419,8 @@ struct ReadFigures {
                     1000 * median(theirs) / double(reads));
         std::printf("  plain socket       %8.3f ms  (%.1f us per read)\n", median(floor),
                     1000 * median(floor) / double(reads));
+        std::printf("  event-loop floor   %8.3f ms  (%.1f us per read)\n", median(loopFloor),
+                    1000 * median(loopFloor) / double(reads));
         if (checked) {
             std::printf("  ratio              %8.2f  (ours / libmodbus, median of the paired ratios; target <= %.2f)\n",
                         ratio(), kTargetRatio);
@@ -376,43 +431,48 @@ struct ReadFigures {
             std::printf("  ratio              %8.2f  (ours / plain socket)\n", floorRatio());
         }
         std::printf("  ratio              %8.2f  (libmodbus / plain socket)\n", median(theirFloorRatios));
+        std::printf("  ratio              %8.2f  (ours / event-loop floor)\n", median(loopRatios));
+        std::printf("  ratio              %8.2f  (event-loop floor / libmodbus)\n", median(loopTheirRatios));
     }
 };
 
-ReadFigures compareReads(Core &core, modbus_t *ctx, int plain, uint8_t unit, const std::vector<Read> &reads,
-                         int repetitions)
+ReadFigures compareReads(Core &core, modbus_t *ctx, int plain, int looped, uint8_t unit,
+                         const std::vector<Read> &reads, int repetitions)
 {
     ReadFigures f;
     for (int i = 0; i < repetitions; ++i) {
         // Rotate which goes first so that none profits from the order.
-        std::optional<double> a, b, c;
-        switch (i % 3) {
-        case 0:
-            a = core.timeUpload();
-            b = timeLibmodbus(ctx, reads);
-            c = timePlain(plain, unit, reads);
-            break;
-        case 1:
-            b = timeLibmodbus(ctx, reads);
-            c = timePlain(plain, unit, reads);
-            a = core.timeUpload();
-            break;
-        default:
-            c = timePlain(plain, unit, reads);
-            a = core.timeUpload();
-            b = timeLibmodbus(ctx, reads);
-            break;
+        std::optional<double> figures[4];
+        for (int k = 0; k < 4; ++k) {
+            switch ((i + k) % 4) {
+            case 0:
+                figures[0] = core.timeUpload();
+                break;
+            case 1:
+                figures[1] = timeLibmodbus(ctx, reads);
+                break;
+            case 2:
+                figures[2] = timePlain(plain, unit, reads);
+                break;
+            default:
+                figures[3] = timeEventLoopFloor(looped, unit, reads);
+                break;
+            }
         }
-        if (!a || !b || !c) {
+        const auto &[a, b, c, d] = figures;
+        if (!a || !b || !c || !d) {
             std::fprintf(stderr, "repetition %d failed\n", i + 1);
             return f;
         }
         f.ours.push_back(*a);
         f.theirs.push_back(*b);
         f.floor.push_back(*c);
+        f.loopFloor.push_back(*d);
         f.ratios.push_back(*a / *b);
         f.floorRatios.push_back(*a / *c);
         f.theirFloorRatios.push_back(*b / *c);
+        f.loopRatios.push_back(*a / *d);
+        f.loopTheirRatios.push_back(*d / *b);
     }
     f.ok = true;
     return f;
@@ -473,20 +533,27 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "the plain socket's reads failed\n");
         return 2;
     }
+    const int looped = connectPlain(sim.modbusPort);
+    if (looped < 0 || ::fcntl(looped, F_SETFL, ::fcntl(looped, F_GETFL) | O_NONBLOCK) != 0 ||
+        !timeEventLoopFloor(looped, unit, reads)) {
+        std::fprintf(stderr, "the event-loop floor's reads failed\n");
+        return 2;
+    }
 
     // Free placement first, for information; then everything on one
     // processor, where the targets are checked.
-    const ReadFigures free = compareReads(core, ctx, plain, unit, reads, repetitions);
+    const ReadFigures free = compareReads(core, ctx, plain, looped, unit, reads, repetitions);
     const int cpu = ::sched_getcpu();
     if (!free.ok || cpu < 0 || !bench::pinProcess(::getpid(), cpu) || !bench::pinProcess(sim.process.pid(), cpu)) {
         std::fprintf(stderr, "the reads failed or the processes cannot be pinned\n");
         return 2;
     }
-    const ReadFigures pinned = compareReads(core, ctx, plain, unit, reads, repetitions);
+    const ReadFigures pinned = compareReads(core, ctx, plain, looped, unit, reads, repetitions);
     if (!pinned.ok)
         return 2;
     std::vector<double> downloads;
     ::close(plain);
+    ::close(looped);
     for (int i = 0; i < std::max(3, repetitions / 3); ++i) {
         const auto ms = core.timeDownload();
         if (!ms) {
