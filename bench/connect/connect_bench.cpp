@@ -13,12 +13,12 @@
 #include "model/report_sink.h"
 #include "monitor/mapping_tables.h"
 
+#include "support/bounded_loop.h"
 #include "support/spawned_process.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -81,18 +81,11 @@ struct Core {
                 ok = result;
                 loop.exit(0);
             });
-        // A timer of its own, gone with the wait: a single-shot timer would stay
-        // registered for its whole limit, and every timer the sequence starts is
-        // sorted past all of them.
-        QTimer limit;
-        limit.setSingleShot(true);
-        QObject::connect(&limit, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-        limit.start(kRunLimitMs);
         QElapsedTimer clock;
         clock.start();
         if (!connection.Connect(QStringLiteral("127.0.0.1"), sim.modbusPort, sim.commandPort))
             return std::nullopt;
-        const bool ended = loop.exec() == 0;
+        const bool ended = bench::runBounded(loop, kRunLimitMs) == 0;
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         QObject::disconnect(done);
         connection.Disconnect();

@@ -23,6 +23,7 @@
 #include "transfer/transfer_timers.h"
 #include "transfer/upload_sequence.h"
 
+#include "support/bounded_loop.h"
 #include "support/processor_placement.h"
 #include "support/spawned_process.h"
 
@@ -33,7 +34,6 @@
 #include <QEventLoop>
 #include <QList>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -152,14 +152,7 @@ template <typename Sender, typename Signal> bool waitFor(Sender *sender, Signal 
 {
     QEventLoop loop;
     QObject::connect(sender, signal, &loop, [&loop] { loop.exit(0); });
-    // A timer of its own, gone with the wait: a single-shot timer would stay
-    // registered for its whole limit, and every timer the sequence starts is
-    // sorted past all of them.
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-    limit.start(kRunLimitMs);
-    return loop.exec() == 0;
+    return bench::runBounded(loop, kRunLimitMs) == 0;
 }
 
 // The tool's core, connected.
@@ -335,14 +328,10 @@ std::optional<double> timeEventLoopFloor(int fd, uint8_t unit, const std::vector
         else
             sendNext();
     });
-    QTimer limit;
-    limit.setSingleShot(true);
-    QObject::connect(&limit, &QTimer::timeout, &loop, [&loop] { loop.exit(1); });
-    limit.start(kRunLimitMs);
     QElapsedTimer clock;
     clock.start();
     sendNext();
-    if (loop.exec() != 0)
+    if (bench::runBounded(loop, kRunLimitMs) != 0)
         return std::nullopt;
     return double(clock.nsecsElapsed()) / 1e6;
 }
