@@ -20,6 +20,12 @@ namespace
 // the tool's messages and failure causes are worded on it.
 const char *const kRemoteClosed = "The remote host closed the connection";
 
+QString closeText(int error)
+{
+    return error == 0 || error == ECONNRESET || error == EPIPE ? QString::fromLatin1(kRemoteClosed)
+                                                                : qt_error_string(error);
+}
+
 } // namespace
 
 TcpLinkSocket::TcpLinkSocket(QObject *parent) : LinkSocket(parent)
@@ -42,9 +48,7 @@ void TcpLinkSocket::setRemote(const QString &host, uint16_t port)
 
 void TcpLinkSocket::connectToRemote()
 {
-    m_connector.abort();
-    dropStream();
-    m_arrived.clear();
+    close();
     m_connector.connectToHost(m_host, m_port);
 }
 
@@ -76,10 +80,7 @@ void TcpLinkSocket::takeOver()
     m_descriptor = descriptor;
     m_stream = new RawTcpStream(descriptor, this);
     connect(m_stream, &RawTcpStream::readyRead, this, &TcpLinkSocket::onReadable);
-    connect(m_stream, &RawTcpStream::closed, this, [this] {
-        endConnection(m_stream->errorString().isEmpty() ? QString::fromLatin1(kRemoteClosed)
-                                                        : m_stream->errorString());
-    });
+    connect(m_stream, &RawTcpStream::closed, this, [this] { endConnection(closeText(m_stream->error())); });
     if (!m_stream->isOpen())
         return; // its closed() follows
     emit connected();
@@ -103,7 +104,7 @@ void TcpLinkSocket::onReadable()
     if (m_stream != stream || !stream->peerClosed())
         return;
     // The peer's end: what came before it was handed over above.
-    endConnection(QString::fromLatin1(kRemoteClosed));
+    endConnection(closeText(0));
 }
 
 void TcpLinkSocket::endConnection(const QString &error)
@@ -124,6 +125,7 @@ void TcpLinkSocket::dropStream()
     m_stream->deleteLater();
     m_stream = nullptr;
     m_descriptor = -1;
+    m_arrived.clear();
 }
 
 void TcpLinkSocket::close()

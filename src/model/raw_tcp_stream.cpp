@@ -123,11 +123,6 @@ void RawTcpStream::closeWhenSent()
         finish();
 }
 
-QString RawTcpStream::errorString() const
-{
-    return m_error != 0 ? qt_error_string(m_error) : QString();
-}
-
 void RawTcpStream::abort()
 {
     // The notifiers stop watching before the descriptor closes. They are

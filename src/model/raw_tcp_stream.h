@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QString>
 
 class QSocketNotifier;
 
@@ -26,9 +25,9 @@ public:
     bool isOpen() const { return m_descriptor >= 0; }
     // The peer closed its sending side (seen by a read).
     bool peerClosed() const { return m_peerClosed; }
-    // Why the stream closed on its own: the system's text for the failed
-    // read or write, empty after a close asked for or the peer's end.
-    QString errorString() const;
+    // Why the stream closed on its own: the error number of the failed
+    // read or write; 0 after a close asked for or the peer's end.
+    int error() const { return m_error; }
 
     // Appends at most maxBytes of what has arrived to *buffer and returns
     // how many; 0 when nothing waits. When the peer has closed its side,

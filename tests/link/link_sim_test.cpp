@@ -321,12 +321,14 @@ TEST(TcpLinkSocketTest, UntakenBytesStopTheReadingAtTheBufferSize)
     ASSERT_TRUE(QTest::qWaitFor([&] { return received == total; }, 20000)) << received;
 }
 
-// The peer's last bytes are handed over before its end is told, as an error
-// with the text the messages are worded on, then as the end of the
-// connection. A close of our own tells the end once, without an error.
+// The peer's last bytes are handed over before its end (a close or a reset)
+// is told, as an error with the text the messages are worded on, then as the
+// end of the connection. A close of our own, or a new connect, tells the end
+// once, without an error.
 TEST(TcpLinkSocketTest, TheEndOfAConnectionIsToldOnceAfterItsLastBytes)
 {
     QStringList events;
+    const auto told = [&events] { return events.join(" | ").toStdString(); };
     const auto listen = [&events](TcpLinkSocket &socket) {
         QObject::connect(&socket, &LinkSocket::dataArrived,
                          [&] { events << "data " + QString::fromLatin1(socket.receive()); });
@@ -340,11 +342,23 @@ TEST(TcpLinkSocketTest, TheEndOfAConnectionIsToldOnceAfterItsLastBytes)
     listen(byPeer.socket);
     byPeer.peer->write("last words");
     byPeer.peer->disconnectFromHost();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() >= 3; }, 5000)) << events.join('|').toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() >= 3; }, 5000)) << told();
     QTest::qWait(50);
-    EXPECT_EQ(events, (QStringList{"data last words", "error The remote host closed the connection",
-                                   "disconnected, connected 0"}));
+    EXPECT_EQ(told(), "data last words | error The remote host closed the connection | disconnected, connected 0");
     EXPECT_FALSE(byPeer.socket.send("x"));
+
+    // A reset reads as the same end.
+    events.clear();
+    ConnectedPeer byReset;
+    ASSERT_TRUE(byReset.connect());
+    listen(byReset.socket);
+    const linger abortive{1, 0};
+    ASSERT_EQ(::setsockopt(int(byReset.peer->socketDescriptor()), SOL_SOCKET, SO_LINGER, &abortive,
+                           sizeof abortive),
+              0);
+    byReset.peer->abort();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return events.size() >= 2; }, 5000)) << told();
+    EXPECT_EQ(told(), "error The remote host closed the connection | disconnected, connected 0");
 
     events.clear();
     ConnectedPeer byUs;
@@ -353,8 +367,18 @@ TEST(TcpLinkSocketTest, TheEndOfAConnectionIsToldOnceAfterItsLastBytes)
     byUs.socket.close();
     byUs.socket.close();
     QTest::qWait(50);
-    EXPECT_EQ(events, QStringList{"disconnected, connected 0"});
+    EXPECT_EQ(told(), "disconnected, connected 0");
     EXPECT_EQ(byUs.socket.descriptor(), -1);
+
+    // So does a new connect over a standing connection, before it connects.
+    events.clear();
+    ConnectedPeer again;
+    ASSERT_TRUE(again.connect());
+    listen(again.socket);
+    QSignalSpy connected(&again.socket, &LinkSocket::connected);
+    again.socket.connectToRemote();
+    EXPECT_EQ(told(), "disconnected, connected 0");
+    EXPECT_TRUE(connected.wait(3000));
 }
 
 struct BlockRow {
