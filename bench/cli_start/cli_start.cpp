@@ -4,9 +4,9 @@
 // paired runs; the reference joins command replies as the tool does (the
 // same quiet gap) and, as a second yardstick, takes each first piece as the
 // whole reply. `ondrix40-cli --help` gives the part that is process start.
+#include "support/repetitions_option.h"
 #include "support/spawned_process.h"
 
-#include <cstring>
 #include <string>
 
 namespace
@@ -17,10 +17,7 @@ constexpr int kReplyGapMs = 10; // the command channel's quiet gap of the tool
 
 int main(int argc, char **argv)
 {
-    int repetitions = 30;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--repetitions") == 0)
-            repetitions = std::clamp(std::atoi(argv[i + 1]), 1, 500);
+    const int repetitions = bench::repetitionsOption(argc, argv, 30, 500);
 
     bench::Simulator sim;
     if (!sim.start(ONDRIX_BIN_DIR "/ondrix40-sim", ONDRIX_SOURCE_DIR "/examples/demo_station.ini")) {

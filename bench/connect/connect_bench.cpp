@@ -14,13 +14,13 @@
 #include "monitor/mapping_tables.h"
 
 #include "support/bounded_loop.h"
+#include "support/repetitions_option.h"
 #include "support/spawned_process.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -99,10 +99,7 @@ int main(int argc, char **argv)
 {
     selectConsoleEventDispatcher();
     QCoreApplication app(argc, argv);
-    int repetitions = kDefaultRepetitions;
-    const QStringList args = app.arguments();
-    if (const qsizetype i = args.indexOf(QStringLiteral("--repetitions")); i > 0 && i + 1 < args.size())
-        repetitions = std::clamp(args[i + 1].toInt(), 1, 1000);
+    const int repetitions = bench::repetitionsOption(argc, argv, kDefaultRepetitions, 1000);
 
     bench::Simulator sim;
     if (!sim.start(ONDRIX_BIN_DIR "/ondrix40-sim", ONDRIX_SOURCE_DIR "/examples/demo_station.ini")) {

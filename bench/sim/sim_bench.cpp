@@ -25,6 +25,7 @@
 // Exits 1 when the simulator is slower than libmodbus's server on one
 // processor, 2 when the benchmark itself fails.
 #include "support/processor_placement.h"
+#include "support/repetitions_option.h"
 #include "support/spawned_process.h"
 
 #include <modbus.h>
@@ -196,10 +197,7 @@ void printFigures(int clients, const Figures &f, bool checked)
 
 int main(int argc, char **argv)
 {
-    int repetitions = 15;
-    for (int i = 1; i + 1 < argc; ++i)
-        if (std::strcmp(argv[i], "--repetitions") == 0)
-            repetitions = std::clamp(std::atoi(argv[i + 1]), 1, 200);
+    const int repetitions = bench::repetitionsOption(argc, argv, 15, 200);
     std::signal(SIGPIPE, SIG_IGN);
 
     bench::Simulator sim;

@@ -22,6 +22,17 @@
 namespace bench
 {
 
+// Replaces this (child) process by the program argv[0] with its arguments;
+// returns only when that program could not be started.
+inline void execProgram(const std::vector<std::string> &argv)
+{
+    std::vector<char *> args;
+    for (const std::string &a : argv)
+        args.push_back(const_cast<char *>(a.c_str()));
+    args.push_back(nullptr);
+    ::execv(args[0], args.data());
+}
+
 // Reads one line from fd within limitMs; empty when none came.
 inline std::string readLine(int fd, int limitMs)
 {
@@ -83,11 +94,7 @@ public:
                 if (null >= 0)
                     ::dup2(null, STDERR_FILENO);
             }
-            std::vector<char *> args;
-            for (const std::string &a : argv)
-                args.push_back(const_cast<char *>(a.c_str()));
-            args.push_back(nullptr);
-            ::execv(args[0], args.data());
+            execProgram(argv);
             return 127;
         });
     }
@@ -150,11 +157,7 @@ inline double timeRun(const std::vector<std::string> &argv, int limitMs = 10000)
             ::dup2(null, STDOUT_FILENO);
             ::dup2(null, STDERR_FILENO);
         }
-        std::vector<char *> args;
-        for (const std::string &a : argv)
-            args.push_back(const_cast<char *>(a.c_str()));
-        args.push_back(nullptr);
-        ::execv(args[0], args.data());
+        execProgram(argv);
         std::_Exit(127);
     }
     // Waits on a descriptor of the child, so the waiting costs the child no

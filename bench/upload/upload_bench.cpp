@@ -25,6 +25,7 @@
 
 #include "support/bounded_loop.h"
 #include "support/processor_placement.h"
+#include "support/repetitions_option.h"
 #include "support/spawned_process.h"
 
 #include <modbus.h>
@@ -478,10 +479,7 @@ int main(int argc, char **argv)
     if (!glib)
         selectConsoleEventDispatcher();
     QCoreApplication app(argc, argv);
-    int repetitions = kDefaultRepetitions;
-    const QStringList args = app.arguments();
-    if (const qsizetype i = args.indexOf(QStringLiteral("--repetitions")); i > 0 && i + 1 < args.size())
-        repetitions = std::clamp(args[i + 1].toInt(), 1, 1000);
+    const int repetitions = bench::repetitionsOption(argc, argv, kDefaultRepetitions, 1000);
 
     bench::Simulator sim;
     if (!sim.start(ONDRIX_BIN_DIR "/ondrix40-sim", ONDRIX_SOURCE_DIR "/examples/demo_station.ini")) {
