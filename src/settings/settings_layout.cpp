@@ -30,6 +30,11 @@ SettingsClass settingsClassOf(const QString &model)
     return SettingsClass::Other;
 }
 
+bool carriesFilterSettings(const QString &model, int16_t mcuVersion)
+{
+    return model == QLatin1String("Q-5350") && mcuVersion >= 301;
+}
+
 QString configSectionName(int node)
 {
     return QStringLiteral("Config%1").arg(node);

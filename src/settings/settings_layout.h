@@ -21,6 +21,11 @@ enum class SettingsClass {
 
 SettingsClass settingsClassOf(const QString &model);
 
+// Whether a slot section carries "AIDigitalFilterMode", "AIFilterAux" and
+// "TransformerSetting" for a thermocouple module: the Q-5350, when the
+// controller's MCU version is 301 or more (a Download sends them then).
+bool carriesFilterSettings(const QString &model, int16_t mcuVersion);
+
 QString configSectionName(int node);         // "Config0"
 QString nodeSectionName(int node);           // "Node_0"
 QString slotSectionName(int node, int slot); // "Node0_Slot3"

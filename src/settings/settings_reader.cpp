@@ -145,6 +145,12 @@ void readThermocouple(const SectionReader &in, NodeConfig &config, int s)
     in.integer(QStringLiteral("CJCSetting"), config.CJCSetting[s]);
     in.integer(QStringLiteral("CJCValue"), config.CJCValue[s]);
     readInputChannels(in, config, s);
+    // Older files have no filter keys: the values the station had stay.
+    if (carriesFilterSettings(config.Module[s], config.MCUVersion)) {
+        in.integer(QStringLiteral("AIDigitalFilterMode"), config.AIDigitalFilterMode[s]);
+        in.integer(QStringLiteral("AIFilterAux"), config.AIFilterAux[s]);
+        in.integer(QStringLiteral("TransformerSetting"), config.TransformerSetting[s]);
+    }
 }
 
 void readRtd(const SectionReader &in, NodeConfig &config, int s)

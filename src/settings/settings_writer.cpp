@@ -80,6 +80,14 @@ void writeInputChannels(SectionWriter &out, const NodeConfig &config, int s)
     }
 }
 
+// The filter values a Download sends to a module that takes them (command 82).
+void writeFilterSettings(SectionWriter &out, const NodeConfig &config, int s)
+{
+    out.integer(QStringLiteral("AIDigitalFilterMode"), config.AIDigitalFilterMode[s]);
+    out.integer(QStringLiteral("AIFilterAux"), config.AIFilterAux[s]);
+    out.integer(QStringLiteral("TransformerSetting"), config.TransformerSetting[s]);
+}
+
 // "AlarmMode" is written after the first channel's keys and then rewritten in
 // place for every further channel: a module without channels has none.
 void writeAnalogOutput(SectionWriter &out, const NodeConfig &config, int s)
@@ -150,17 +158,22 @@ void writeSlot(IniDocument &doc, const NodeConfig &config, int s)
     case SettingsClass::Rtd:
         out.integer(QStringLiteral("CHBreakLineMode"), config.CHBreakLineMode[s]);
         writeInputChannels(out, config, s);
+        out.integer(QStringLiteral("AlarmMode"), config.AlarmMode[s]);
         break;
     case SettingsClass::Thermocouple:
         out.integer(QStringLiteral("CHBreakLineMode"), config.CHBreakLineMode[s]);
         out.integer(QStringLiteral("CJCSetting"), config.CJCSetting[s]);
         out.integer(QStringLiteral("CJCValue"), config.CJCValue[s]);
         writeInputChannels(out, config, s);
+        out.integer(QStringLiteral("AlarmMode"), config.AlarmMode[s]);
+        if (carriesFilterSettings(model, config.MCUVersion))
+            writeFilterSettings(out, config, s);
         break;
     case SettingsClass::AnalogInput:
         if (config.MCUVersion > 200)
             out.integer(QStringLiteral("AIDigitalFilterMode"), config.AIDigitalFilterMode[s]);
         writeInputChannels(out, config, s);
+        out.integer(QStringLiteral("AlarmMode"), config.AlarmMode[s]);
         break;
     case SettingsClass::AnalogOutput:
         writeAnalogOutput(out, config, s);

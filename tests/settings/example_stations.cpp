@@ -322,6 +322,12 @@ Station roundTripStation()
     cfg.CJCSetting[1] = 1;
     cfg.CJCValue[1] = -1234;
     cfg.CHBreakLineMode[2] = -1;
+    cfg.AlarmMode[0] = 0x0005;
+    cfg.AlarmMode[1] = 0xFFFF;
+    cfg.AlarmMode[2] = -3;
+    cfg.AIDigitalFilterMode[1] = 1;
+    cfg.AIFilterAux[1] = -300;
+    cfg.TransformerSetting[1] = 60;
     for (int s = 0; s < 3; ++s)
         for (int c = 0; c < cfg.AIChannel[s]; ++c) {
             cfg.RangeCode[s][c] = rangeCodeValue(s, c);

@@ -97,7 +97,23 @@ TEST(SettingsReader, EachValueIsReadByTheRulesOfItsFormat)
          ONDRIX_VIEW(PowerOnValueMode[5][0]), 7, 0},
         {"DO fault mode in the reader's spelling", slot(5), "DO_SafeValueMode", QStringLiteral("2"),
          ONDRIX_VIEW(SafeValueMode[5][0]), 7, 2},
-        // Keys that exist only for the reader are read when present.
+        // Input alarm modes and the Q-5350's filter values (the station
+        // has MCU version 301 or more): read when present, kept when absent,
+        // as in a file of an older version.
+        {"missing alarm mode of an analog input", slot(0), "AlarmMode", std::nullopt,
+         ONDRIX_VIEW(AlarmMode[0]), 9, 9},
+        {"missing filter mode of a Q-5350", slot(1), "AIDigitalFilterMode", std::nullopt,
+         ONDRIX_VIEW(AIDigitalFilterMode[1]), 9, 9},
+        {"filter aux of a Q-5350", slot(1), "AIFilterAux", QStringLiteral("-2"), ONDRIX_VIEW(AIFilterAux[1]),
+         9, -2},
+        {"missing filter aux of a Q-5350", slot(1), "AIFilterAux", std::nullopt, ONDRIX_VIEW(AIFilterAux[1]),
+         9, 9},
+        {"transformer setting of a Q-5350", slot(1), "TransformerSetting", QStringLiteral("50"),
+         ONDRIX_VIEW(TransformerSetting[1]), 9, 50},
+        {"missing transformer setting of a Q-5350", slot(1), "TransformerSetting", std::nullopt,
+         ONDRIX_VIEW(TransformerSetting[1]), 9, 9},
+        {"transformer setting of an RTD input", slot(2), "TransformerSetting", QStringLiteral("50"),
+         ONDRIX_VIEW(TransformerSetting[2]), 9, 9},
         {"alarm mode of an analog input", slot(0), "AlarmMode", QStringLiteral("5"),
          ONDRIX_VIEW(AlarmMode[0]), 9, 5},
         {"alarm mode of a thermocouple input", slot(1), "AlarmMode", QStringLiteral("6"),
@@ -256,7 +272,7 @@ TEST(SettingsReader, AnalogInputFilterModeIsReadFromVersion201)
         const NodeConfig cfg = loadedInto(start, text);
         EXPECT_EQ(cfg.AIDigitalFilterMode[0], c.expected)
             << (c.mcuVersion ? c.mcuVersion : "model") << c.modelVersion;
-        EXPECT_EQ(cfg.AIDigitalFilterMode[1], 9) << "thermocouple modules never read it";
+        EXPECT_EQ(cfg.AIDigitalFilterMode[1], 9) << "a Q-5350 reads it only from version 301";
     }
 }
 

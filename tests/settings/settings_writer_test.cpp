@@ -37,7 +37,7 @@ NodeConfig supportedController()
     cfg.ControllerSupported = kTrue;
     cfg.Controller = QStringLiteral("Ondrix-77");
     cfg.TotalSlot = 8;
-    cfg.MCUVersion = 300;
+    cfg.MCUVersion = 301;
     cfg.MCULibVersion = 105;
     cfg.NetID = 1;
     cfg.MCU[0] = QStringLiteral("QCU-XTCP");
@@ -57,7 +57,7 @@ TEST(SettingsWriter, ControllerSectionsAreWrittenInTheirOrder)
                                 "Controller=Ondrix-77\r\n"
                                 "TotalSlot=8\r\n"
                                 "IP Address=\r\n"
-                                "MCU Version=300\r\n"
+                                "MCU Version=301\r\n"
                                 "MCULib Version=105\r\n"
                                 "NetID=1\r\n"
                                 "[Node_0]\r\n"
@@ -77,11 +77,17 @@ TEST(SettingsWriter, EachModuleClassWritesItsKeysInItsOrder)
         int channels;
         QStringList classKeys;
     } cases[] = {
-        {"Q-5310", 2, split("CHBreakLineMode") + channelKeys(inputStems.toLatin1(), 2)},
-        {"Q-5340", 1, split("CHBreakLineMode CJCSetting CJCValue") + channelKeys(inputStems.toLatin1(), 1)},
-        {"Q-5350", 2, split("CHBreakLineMode CJCSetting CJCValue") + channelKeys(inputStems.toLatin1(), 2)},
-        {"Q-5330A", 2, split("AIDigitalFilterMode") + channelKeys(inputStems.toLatin1(), 2)},
-        {"Q-5330U", 1, split("AIDigitalFilterMode") + channelKeys(inputStems.toLatin1(), 1)},
+        // The inputs end with "AlarmMode"; a Q-5350 of a controller with
+        // MCU version 301 or more adds its filter values.
+        {"Q-5310", 2, split("CHBreakLineMode") + channelKeys(inputStems.toLatin1(), 2) + split("AlarmMode")},
+        {"Q-5340", 1,
+         split("CHBreakLineMode CJCSetting CJCValue") + channelKeys(inputStems.toLatin1(), 1) +
+             split("AlarmMode")},
+        {"Q-5350", 2,
+         split("CHBreakLineMode CJCSetting CJCValue") + channelKeys(inputStems.toLatin1(), 2) +
+             split("AlarmMode AIDigitalFilterMode AIFilterAux TransformerSetting")},
+        {"Q-5330A", 2, split("AIDigitalFilterMode") + channelKeys(inputStems.toLatin1(), 2) + split("AlarmMode")},
+        {"Q-5330U", 0, split("AIDigitalFilterMode AlarmMode")},
         // "AlarmMode" comes once, after the first channel; later channels
         // rewrite it in place.
         {"Q-5420A", 2,
@@ -190,6 +196,31 @@ TEST(SettingsWriter, AnalogInputFilterModeNeedsAVersionAbove200)
             << c.mcuVersion;
         EXPECT_FALSE(
             sectionKeys(text, QStringLiteral("Node0_Slot1")).contains(QStringLiteral("AIDigitalFilterMode")));
+    }
+}
+
+TEST(SettingsWriter, TheQ5350FilterValuesNeedVersion301)
+{
+    const struct {
+        const char *model;
+        int16_t mcuVersion;
+        bool written;
+    } cases[] = {{"Q-5350", 300, false}, {"Q-5350", 301, true}, {"Q-5350", -1, false},
+                 {"Q-5340", 301, false}, {"Q-5310", 400, false}};
+    for (const auto &c : cases) {
+        NodeConfig cfg = supportedController();
+        cfg.MCUVersion = c.mcuVersion;
+        placeModule(cfg, 2, QString::fromLatin1(c.model));
+        cfg.AIDigitalFilterMode[2] = 1;
+        cfg.AIFilterAux[2] = 7;
+        cfg.TransformerSetting[2] = 60;
+        const IniDocument doc = settingsDocumentOf(cfg);
+        for (const char *key : {"AIDigitalFilterMode", "AIFilterAux", "TransformerSetting"})
+            EXPECT_EQ(doc.contains(QStringLiteral("Node0_Slot2"), QString::fromLatin1(key)), c.written)
+                << c.model << " " << c.mcuVersion << " " << key;
+        if (c.written) {
+            EXPECT_EQ(doc.value(QStringLiteral("Node0_Slot2"), QStringLiteral("AIFilterAux")), QStringLiteral("7"));
+        }
     }
 }
 
