@@ -60,7 +60,7 @@ int main(int argc, char **argv)
     ondrix::ShellSession &session = tool.session;
     ondrix::HartWiring hart(window, tool.core, tool.corePrompter);
     ondrix::EditorWiring editor(window, station, stationEvents, prompter, sink);
-    ondrix::ReviewWiring review(window, station, prompter, session, tool.core.connection, editor.pages().models());
+    ondrix::ReviewWiring review(window, station, prompter, session, tool.core, editor.pages().models());
     ondrix::TrafficWiring traffic(window, prompter, tool.core.link, tool.core.command, tool.core.runner);
     ondrix::ScopeWindowHost scope(tool.core.tables, tool.core.poller, tool.core.link, tool.core.connection,
                                   prompter);

@@ -11,6 +11,8 @@
 #include "shell/main_window.h"
 #include "shell/shell_session.h"
 #include "shell/upgrade_program.h"
+#include "transfer/controller_core.h"
+#include "transfer/controller_read.h"
 
 #include <QAction>
 #include <QDir>
@@ -51,9 +53,14 @@ bool hasConfiguration(const NodeConfig &real)
 } // namespace
 
 ReviewWiring::ReviewWiring(MainWindow &window, Station &station, Prompter &prompter, ShellSession &session,
-                           ControllerConnection &connection, PageModels &pages, QObject *parent)
-    : QObject(parent), m_window(window), m_station(station), m_prompter(prompter), m_session(session), m_pages(pages)
+                           ControllerCore &core, PageModels &pages, QObject *parent)
+    : QObject(parent), m_window(window), m_station(station), m_prompter(prompter), m_session(session),
+      m_pages(pages), m_core(core),
+      m_read(new ControllerRead(station, core.link, core.runner, core.timers, window.reportSink(), prompter,
+                                this))
 {
+    ControllerConnection &connection = core.connection;
+    connect(m_read, &ControllerRead::finished, this, &ReviewWiring::controllerRead);
     QAction *review = new QAction(QStringLiteral("Review changes..."), &window);
     review->setObjectName(QStringLiteral("mnuReviewChanges"));
     review->setEnabled(false);
@@ -84,6 +91,35 @@ ReviewWiring::~ReviewWiring()
 
 void ReviewWiring::showDialog()
 {
+    if (m_read->isRunning())
+        return;
+    // Without the controller's copy the list would compare the engineer's
+    // values with a file, not with the modules.
+    if (!m_station.ConfigController && m_core.link.isConnected()) {
+        if (!m_read->start())
+            m_prompter.message(QStringLiteral("Review changes"),
+                               QStringLiteral("The controller is busy; try again when it is done."),
+                               PromptIcon::Exclamation);
+        return;
+    }
+    openDialog();
+}
+
+void ReviewWiring::controllerRead(bool ok)
+{
+    if (!ok) {
+        if (m_core.link.isConnected())
+            m_prompter.message(QStringLiteral("Review changes"),
+                               QStringLiteral("What the controller holds could not be read, so the changes "
+                                              "cannot be listed."),
+                               PromptIcon::Critical);
+        return;
+    }
+    openDialog();
+}
+
+void ReviewWiring::openDialog()
+{
     if (!m_dialog) {
         m_dialog = new ReviewChangesDialog(m_station, &m_window);
         connect(m_dialog, &ReviewChangesDialog::downloadRequested, this, &ReviewWiring::download,
@@ -104,7 +140,7 @@ void ReviewWiring::download()
 
 void ReviewWiring::startFirmwareUpgrade()
 {
-    if (hasConfiguration(m_station.ConfigReal) &&
+    if (hasConfiguration(controllerOrReal(m_station)) &&
         !snapshotBefore(QStringLiteral("start the upgrade")))
         return;
     startUpgradeProgram(m_window.programFolder(), m_prompter);
@@ -113,7 +149,7 @@ void ReviewWiring::startFirmwareUpgrade()
 bool ReviewWiring::snapshotBefore(const QString &what)
 {
     SnapshotStore store;
-    const SnapshotResult saved = store.save(m_station.ConfigReal, m_window.controllerHost());
+    const SnapshotResult saved = store.save(controllerOrReal(m_station), m_window.controllerHost());
     if (saved) {
         m_window.reportSink().report(
             timeStamped(QStringLiteral("Snapshot saved: ") + QDir::toNativeSeparators(saved.path)), true);

@@ -9,7 +9,8 @@
 namespace ondrix
 {
 
-class ControllerConnection;
+class ControllerRead;
+struct ControllerCore;
 class MainWindow;
 class PageModels;
 class Prompter;
@@ -22,15 +23,20 @@ struct Station;
 // Download and the start of the firmware upgrade program save ConfigReal into
 // the user's snapshot folder first. A snapshot that cannot be saved stops
 // them unless the engineer says to go on without one.
+//
+// The review compares with what the controller holds. When that is unknown
+// (a file loaded, no Upload since connecting) the controller is read first,
+// into the station's controller copy only, and the dialog opens after it.
 class ReviewWiring : public QObject
 {
     Q_OBJECT
 public:
     ReviewWiring(MainWindow &window, Station &station, Prompter &prompter, ShellSession &session,
-                 ControllerConnection &connection, PageModels &pages, QObject *parent = nullptr);
+                 ControllerCore &core, PageModels &pages, QObject *parent = nullptr);
     ~ReviewWiring() override;
 
-    // Opens the review dialog, modal to the window.
+    // Opens the review dialog, modal to the window; reads the controller
+    // first when its copy is unknown.
     void showDialog();
     ReviewChangesDialog *dialog() const { return m_dialog; }
 
@@ -47,6 +53,8 @@ public:
 private:
     // false: no snapshot and the engineer did not want to go on without one.
     bool snapshotBefore(const QString &what);
+    void openDialog();
+    void controllerRead(bool ok);
     bool applyAssignments(const QStringList &assignments);
     void refillPages();
 
@@ -55,6 +63,8 @@ private:
     Prompter &m_prompter;
     ShellSession &m_session;
     PageModels &m_pages;
+    ControllerCore &m_core;
+    ControllerRead *m_read = nullptr;
     QPointer<ReviewChangesDialog> m_dialog;
 };
 

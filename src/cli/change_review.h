@@ -18,7 +18,7 @@ void printChangeList(QTextStream &out, const std::vector<ChangeRow> &rows);
 // file, every slot in it pending in ConfigSetting.
 std::unique_ptr<Station> loadSettingsStation(const QString &path);
 
-// Saves the station as uploaded from `host` into the snapshot folder and
+// Saves what the controller at `host` holds into the snapshot folder and
 // names the file on err; false (with the reason on err) when it could not be
 // saved.
 bool saveCliSnapshot(const NodeConfig &real, const QString &host, QTextStream &err);

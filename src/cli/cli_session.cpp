@@ -197,7 +197,7 @@ void CliSession::snapshotAndDownload(const UploadResult &result)
         finish(kExitTransfer);
         return;
     }
-    if (!saveCliSnapshot(m_station.ConfigReal, m_options.host, m_err)) {
+    if (!saveCliSnapshot(controllerOrReal(m_station), m_options.host, m_err)) {
         finish(kExitTransfer);
         return;
     }
@@ -213,7 +213,7 @@ void CliSession::compareWithFile(const UploadResult &result)
         return;
     }
     const std::unique_ptr<Station> file = loadSettingsStation(m_options.file);
-    const std::vector<ChangeRow> rows = configurationChanges(m_station.ConfigReal, file->ConfigReal);
+    const std::vector<ChangeRow> rows = configurationChanges(controllerOrReal(m_station), file->ConfigReal);
     printChangeList(m_out, rows);
     finish(rows.empty() ? kExitSuccess : kExitDiffers);
 }
@@ -337,7 +337,7 @@ void CliSession::setAndDownload(const UploadResult &result)
         return;
     }
     if (!m_options.noSnapshot && anySlotPending(m_station.ConfigSetting) &&
-        !saveCliSnapshot(m_station.ConfigReal, m_options.host, m_err)) {
+        !saveCliSnapshot(controllerOrReal(m_station), m_options.host, m_err)) {
         finish(kExitTransfer);
         return;
     }

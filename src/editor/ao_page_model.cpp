@@ -143,7 +143,7 @@ std::vector<FieldDescriptor> aoFields()
 
     FieldDescriptor breakLine =
         choiceField(QStringLiteral("cboCAOPerChBreakLineMode"), QStringLiteral("BreakLine Detect"),
-                    QStringLiteral("break-line"), kDisableEnable, 81);
+                    QStringLiteral("channel-break-line"), kDisableEnable, 81);
     bindChannelBit(breakLine, &NodeConfig::CHBreakLineMode);
     bindIndexChoice(breakLine);
 
@@ -216,7 +216,7 @@ PageMessages AoPageModel::choicePicked(int field, int row)
 {
     if (field == PowerOnMode || field == FaultMode) {
         applyModeRule();
-    } else if (field == RangeCode) {
+    } else if (field == RangeCode && !pickedTheShownItem()) {
         rewriteRowForRange(RangeCode, row,
                            {{PowerOn, RangeLimit::NominalLow},
                             {Safe, RangeLimit::NominalLow},

@@ -152,7 +152,8 @@ bool CommonIomPageModel::set()
         const int partner = duplexPartner(slot);
         setting.RedundancyToSlot[s] = int16_t(values[s].redundancy);
         markStored(Redundancy, slot, values[s].redundancy);
-        if (setting.RedundancyToSlot[s] != real.RedundancyToSlot[s]) {
+        const NodeConfig &controller = controllerOrReal(station());
+        if (setting.RedundancyToSlot[s] != controller.RedundancyToSlot[s]) {
             setting.DownloadPending[s] = kTrue;
             // The even slot carries the pair's configuration, whichever row
             // of the pair was switched.
@@ -161,7 +162,7 @@ bool CommonIomPageModel::set()
         }
         setting.BreakLineFunc[s] = int16_t(values[s].breakLine);
         markStored(BreakLine, slot, values[s].breakLine);
-        if (setting.BreakLineFunc[s] != real.BreakLineFunc[s])
+        if (setting.BreakLineFunc[s] != controller.BreakLineFunc[s])
             setting.DownloadPending[s] = kTrue;
         stored << slot;
     }

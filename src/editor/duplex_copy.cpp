@@ -12,7 +12,7 @@ void copyToDuplexPartner(Station &station, int evenSlot)
         return;
     const int odd = evenSlot + 1;
     CopySlotConfiguration(station, 0, int16_t(evenSlot), int16_t(odd));
-    if (downloadWouldChange(station.ConfigSetting, station.ConfigReal, odd))
+    if (downloadWouldChange(station.ConfigSetting, controllerOrReal(station), odd))
         station.ConfigSetting.DownloadPending[size_t(odd)] = kTrue;
 }
 

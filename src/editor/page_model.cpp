@@ -169,6 +169,7 @@ void PageModel::editText(int field, int row, const QString &text)
 
 PageMessages PageModel::pickChoice(int field, int row, int index)
 {
+    m_pickedShownItem = index >= 0 && cell(field, row).choice == index;
     setCellChoice(field, row, index);
     const PageMessages messages = choicePicked(field, row);
     emit changed();
@@ -292,7 +293,8 @@ bool PageModel::set()
         return false;
     const PageTexts pageTexts = texts();
     NodeConfig &setting = station().ConfigSetting;
-    const NodeConfig &real = station().ConfigReal;
+    // A slot is marked when it differs from what the controller holds.
+    const NodeConfig &real = controllerOrReal(station());
     const auto s = size_t(m_slot);
 
     if (noChannelSet() != NoChannelSet::StoreAll && channelCount() < 1) {
@@ -311,6 +313,9 @@ bool PageModel::set()
             reportStatus(withSlot(pageTexts.setError), pageTexts.setErrorLogged);
         return false;
     }
+    // A field marks the slot when it now differs from what the controller
+    // holds and the Download sends it to the module (each descriptor's
+    // command is checked against the Download's writes by the tests).
     const std::set<int> carried = downloadCommandsFor(setting.Module[s], setting.MCUVersion);
     bool differs = false;
     for (const PendingWrite &w : writes) {

@@ -154,10 +154,14 @@ protected:
     virtual void afterFill() {}
     // After the user picked an item: the page's rule for that choice.
     virtual PageMessages choicePicked(int field, int row);
+    // Inside choicePicked: whether the item picked is the one the control
+    // showed before (a range picked again, which must change nothing).
+    bool pickedTheShownItem() const { return m_pickedShownItem; }
     // The page's default values, written into the cells.
     virtual void applyDefaults() = 0;
     // Fields "Set" stores that have no control; returns whether one of them
-    // now differs from ConfigReal in a field the Download carries.
+    // now differs from what the controller holds in a field the Download
+    // carries.
     virtual bool storeExtras() { return false; }
     virtual PageTexts texts() const = 0;
     virtual NoChannelSet noChannelSet() const { return NoChannelSet::CopyOnly; }
@@ -220,6 +224,7 @@ private:
     int m_pageRows;
     Services m_services;
     std::vector<std::vector<FieldCell>> m_cells;
+    bool m_pickedShownItem = false;
     bool m_filled = false;
     int m_slot = 0;
     int m_rowsInUse = 0;

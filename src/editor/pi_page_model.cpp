@@ -229,7 +229,7 @@ void PiPageModel::applyDefaults()
 bool PiPageModel::storeExtras()
 {
     NodeConfig &setting = station().ConfigSetting;
-    const NodeConfig &real = station().ConfigReal;
+    const NodeConfig &real = controllerOrReal(station());
     const auto s = size_t(slot());
     // The module does not use the frequency mode byte; the Download sends 0.
     setting.Pi_FreqMode[s] = 0;

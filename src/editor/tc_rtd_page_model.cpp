@@ -38,6 +38,18 @@ int16_t rowCode(const FieldContext &context)
     return RangeCodeFromText(context.module(), context.text(kRangeCombo));
 }
 
+// The unit a row's values are shown with: the thermocouple and RTD ranges
+// are temperatures (the range table names some "DegC", the RTD ranges not at
+// all); the millivolt ranges of a Q-5350 keep theirs.
+QString rowUnit(const FieldContext &context)
+{
+    const int16_t code = rowCode(context);
+    if (!rangeHasScale(code))
+        return {};
+    const QString unit = engineeringUnit(code);
+    return unit.isEmpty() || unit == QLatin1String("DegC") ? QStringLiteral("\u00B0C") : unit;
+}
+
 // Keeps the alarm pair inside the scale and ordered, whichever limit moved.
 void keepAlarmsInScale(EntryContext &context)
 {
@@ -115,7 +127,7 @@ FieldDescriptor valueField(const QString &control, const QString &heading, const
     d.enterMove = EnterMove::NextRow;
     d.downloadCommand = command;
     bindChannelValue(d, member);
-    d.unit = [](const FieldContext &context) { return engineeringUnit(rowCode(context)); };
+    d.unit = rowUnit;
     d.toText = [](const FieldContext &context, double raw) { return engineeringText(rowCode(context), raw); };
     d.fromText = [](const FieldContext &context, const QString &text) {
         return engineeringRaw(rowCode(context), text);
@@ -162,7 +174,7 @@ std::vector<FieldDescriptor> tcRtdFields()
 
     FieldDescriptor breakLine =
         choiceField(QStringLiteral("cboCAISPerChBreakLineMode"), QStringLiteral("BreakLine Detect"),
-                    QStringLiteral("break-line"), kDisableEnable, 81);
+                    QStringLiteral("channel-break-line"), kDisableEnable, 81);
     bindChannelBit(breakLine, &NodeConfig::CHBreakLineMode);
     bindIndexChoice(breakLine);
 
@@ -245,7 +257,7 @@ void TcRtdPageModel::showValueSubPage()
 
 PageMessages TcRtdPageModel::choicePicked(int field, int row)
 {
-    if (field == RangeCode) {
+    if (field == RangeCode && !pickedTheShownItem()) {
         rewriteRowForRange(RangeCode, row,
                            {{ScaleLow, RangeLimit::NominalLow},
                             {ScaleHigh, RangeLimit::NominalHigh},

@@ -80,25 +80,30 @@ ReviewChangesDialog::ReviewChangesDialog(Station &station, QWidget *parent)
 void ReviewChangesDialog::refresh()
 {
     const int selected = selectedSlot();
+    // Every slot the Download writes has rows, a slot written again
+    // unchanged one with its reason.
     const std::vector<ChangeRow> rows = pendingChanges(m_station);
     std::map<int, std::vector<const ChangeRow *>> bySlot;
-    const NodeConfig &setting = m_station.ConfigSetting;
-    for (int slot = 0; slot < kUsedSlots; ++slot)
-        if (setting.DownloadPending[size_t(slot)] == kTrue)
-            bySlot[slot];
-    for (const ChangeRow &row : rows)
+    std::map<int, int> changesOf;
+    for (const ChangeRow &row : rows) {
         bySlot[row.slot].push_back(&row);
+        if (row.kind != ChangeKind::Rewritten)
+            ++changesOf[row.slot];
+    }
+    int changes = 0;
+    for (const auto &[slot, count] : changesOf)
+        changes += count;
 
     m_tree->clear();
-    for (const auto &[slot, changes] : bySlot) {
+    for (const auto &[slot, slotRows] : bySlot) {
         auto *group = new QTreeWidgetItem(m_tree);
-        group->setText(0, slotCaption(slot, m_station.ConfigReal.Module[size_t(slot)], int(changes.size())));
+        group->setText(0, slotCaption(slot, m_station.ConfigSetting.Module[size_t(slot)], changesOf[slot]));
         group->setData(0, kSlotRole, slot);
         group->setFirstColumnSpanned(true);
         QFont bold = group->font(0);
         bold.setBold(true);
         group->setFont(0, bold);
-        for (const ChangeRow *change : changes) {
+        for (const ChangeRow *change : slotRows) {
             auto *item = new QTreeWidgetItem(group);
             item->setText(0, change->channel < 0 ? QString() : QStringLiteral("Ch%1").arg(change->channel));
             item->setText(1, change->field);
@@ -119,7 +124,7 @@ void ReviewChangesDialog::refresh()
     else
         m_summary->setText(QStringLiteral("A Download writes %1 slot(s) and changes %2 value(s):")
                                .arg(bySlot.size())
-                               .arg(rows.size()));
+                               .arg(changes));
     if (selected >= 0)
         selectSlot(selected);
     updateButtons();

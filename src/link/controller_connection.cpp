@@ -149,6 +149,7 @@ void ControllerConnection::Disconnect()
     m_modbus.reset();
     SetConfigRealToDefault(m_station, 0);
     SetConfigSettingToDefault(m_station, 0);
+    forgetController(m_station);
     m_tables.BuildMappingTables(m_station, 0);
     setPhase(LinkPhase::Offline);
     emit disconnected();

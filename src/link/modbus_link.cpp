@@ -224,7 +224,7 @@ void ModbusLink::handleFrame(const QByteArray &frame)
                 // touches the kind of a request in flight.
                 if (!isBusy()) {
                     QString tag = m_socket.Tag();
-                    DispatchModbusResponse(frame, tag, m_station, m_live, m_prompter);
+                    DispatchModbusResponse(frame, tag, m_decodeTarget ? *m_decodeTarget : m_station, m_live, m_prompter);
                     m_socket.setTag(tag);
                 }
                 const bool echoed = header.unitId == uint8_t(m_station.ConfigReal.NetID & 0xFF) &&
@@ -251,7 +251,7 @@ void ModbusLink::handleFrame(const QByteArray &frame)
     // The request's end is told before the Tag changes: a sender that
     // wakes on the Tag finds the answer already known.
     QString tag = m_socket.Tag();
-    const DispatchResult result = DispatchModbusResponse(frame, tag, m_station, m_live, m_prompter);
+    const DispatchResult result = DispatchModbusResponse(frame, tag, m_decodeTarget ? *m_decodeTarget : m_station, m_live, m_prompter);
     endRequest(answered,
                result == DispatchResult::Stored          ? WaitOutcome::Stored
                : result == DispatchResult::ErrorResponse ? WaitOutcome::ErrorResponse

@@ -79,6 +79,11 @@ public:
     // or when the model is reset); the Tag is left as it is.
     void reset();
 
+    // Answers are decoded into `target`'s ConfigReal instead of the run's
+    // station (the review's read of the controller); nullptr goes back to the
+    // run's station. The target must outlive its use.
+    void setDecodeTarget(Station *target) { m_decodeTarget = target; }
+
     // The transaction identifier the next request will carry (never 0).
     uint16_t nextTransactionId() const { return m_nextTid; }
 
@@ -118,6 +123,7 @@ private:
 
     LinkSocket &m_socket;
     Station &m_station;
+    Station *m_decodeTarget = nullptr;
     LiveValues &m_live;
     Prompter &m_prompter;
     TrafficTrace *m_trace = nullptr;

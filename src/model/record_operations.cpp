@@ -126,6 +126,14 @@ void copySlot(const NodeConfig &from, NodeConfig &to, int s)
 
 } // namespace
 
+bool copySlotConfiguration(const NodeConfig &from, NodeConfig &to, int slot)
+{
+    if (slot < 0 || slot >= kUsedSlots)
+        return false;
+    copySlot(from, to, slot);
+    return true;
+}
+
 bool SetConfigRealToDefault(Station &station, int16_t node)
 {
     if (node != 0)

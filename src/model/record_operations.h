@@ -29,4 +29,8 @@ bool SetConfig_RealToSetting(Station &station, int16_t node);
 // ConfigReal; returns false for a slot outside 0..7.
 bool SetConfig_SettingToReal_OneSlot(Station &station, int16_t node, int16_t slot);
 
+// Copies the configuration of one slot (0..7) from one record to another, as
+// the one-slot copy above does; returns false for a slot outside 0..7.
+bool copySlotConfiguration(const NodeConfig &from, NodeConfig &to, int slot);
+
 } // namespace ondrix

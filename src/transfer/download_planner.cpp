@@ -113,6 +113,10 @@ void DownloadPlanner::slotDone(int slot)
     m_sink.report(downloadSlotDoneText(slot), false);
     SetConfig_SettingToReal_OneSlot(m_station, 0, static_cast<int16_t>(slot));
     m_station.ConfigSetting.DownloadPending[slot] = kFalse;
+    if (m_station.ConfigController) {
+        copySlotConfiguration(m_station.ConfigSetting, *m_station.ConfigController, slot);
+        m_station.ConfigController->DownloadPending[slot] = kFalse;
+    }
     m_result.writtenSlots.append(slot);
 }
 

@@ -37,6 +37,11 @@ void UploadCommand::onUploadFinished(const UploadResult &result)
         if (m_hooks.rebuildTables)
             m_hooks.rebuildTables();
         SetConfig_RealToSetting(m_station, 0);
+        // Only a whole read tells what the controller holds.
+        if (result.ok())
+            m_station.ConfigController = m_station.ConfigReal;
+        else
+            forgetController(m_station);
         if (m_hooks.afterSetting)
             m_hooks.afterSetting();
         m_timers.startMonitor();

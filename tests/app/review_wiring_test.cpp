@@ -16,6 +16,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QTest>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -101,7 +103,7 @@ protected:
     ToolAssembly tool{window, station, events, prompter, window.reportSink()};
     ShellSession &session = tool.session;
     EditorWiring editor{window, station, events, prompter, window.reportSink()};
-    ReviewWiring review{window, station, prompter, session, tool.core.connection, editor.pages().models()};
+    ReviewWiring review{window, station, prompter, session, tool.core, editor.pages().models()};
 };
 
 TEST_F(ReviewWiringTest, TheMenuItemEndsTheOnlineMenuAndFollowsTheConnection)
@@ -121,6 +123,56 @@ TEST_F(ReviewWiringTest, TheMenuItemEndsTheOnlineMenuAndFollowsTheConnection)
     window.toolbarAction(MainWindow::TbDisconnect)->trigger();
     EXPECT_FALSE(reviewAction()->isEnabled());
     EXPECT_FALSE(review.dialog()->isVisible()) << "the dialog outlived the station it lists";
+}
+
+// A file loaded while connected, without an Upload: the review reads the
+// controller first and lists what differs from it, not from the file, and
+// the loaded station stays as it was loaded.
+TEST_F(ReviewWiringTest, AfterALoadTheReviewListsWhatDiffersFromTheController)
+{
+    QFile demo(QStringLiteral(ONDRIX_SOURCE_DIR "/examples/demo_station.ini"));
+    ASSERT_TRUE(demo.open(QIODevice::ReadOnly));
+    QByteArray text = demo.readAll();
+    // Slot 0, channel 2: 21.5 mA in the file, 22.0 mA in the controller.
+    ASSERT_TRUE(text.contains("HighAlarmVal_2=11250\r\n"));
+    text.replace("HighAlarmVal_2=11250\r\n", "HighAlarmVal_2=10938\r\n");
+    const QString file = dir.filePath(QStringLiteral("edited.ini"));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(text);
+    out.close();
+
+    QSignalSpy connected(&session, &ShellSession::connectFinished);
+    window.toolbarAction(MainWindow::TbConnect)->trigger();
+    ASSERT_TRUE(connected.size() == 1 || connected.wait(10000));
+    ASSERT_TRUE(connected.last().at(0).toBool());
+    tool.settings.setSettingsFilePath(file);
+    ASSERT_TRUE(tool.settings.loadSetting());
+    ASSERT_FALSE(station.ConfigController.has_value());
+
+    reviewAction()->trigger();
+    for (int i = 0; i < 200 && !(review.dialog() && review.dialog()->isVisible()); ++i)
+        QTest::qWait(50);
+    ASSERT_NE(review.dialog(), nullptr) << "the controller was not read";
+    ASSERT_TRUE(station.ConfigController.has_value());
+    EXPECT_EQ(station.ConfigController->HighAlarmVal[0][2], 11250);
+    EXPECT_EQ(station.ConfigReal.HighAlarmVal[0][2], 10938) << "the read replaced the loaded station";
+    EXPECT_EQ(station.ConfigSetting.HighAlarmVal[0][2], 10938);
+
+    auto *tree = review.dialog()->findChild<QTreeWidget *>(QStringLiteral("tvwChanges"));
+    ASSERT_GE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem *slot0 = tree->topLevelItem(0);
+    EXPECT_TRUE(slot0->text(0).startsWith(QLatin1String("Slot 0"))) << slot0->text(0).toStdString();
+    ASSERT_EQ(slot0->childCount(), 1);
+    EXPECT_EQ(slot0->child(0)->text(1), QStringLiteral("High Alarm"));
+    EXPECT_EQ(slot0->child(0)->text(2), QStringLiteral("22.0 mA"));
+    EXPECT_EQ(slot0->child(0)->text(3), QStringLiteral("21.5 mA"));
+    // Every other slot of the file is written again and says so.
+    for (int i = 1; i < tree->topLevelItemCount(); ++i)
+        EXPECT_TRUE(tree->topLevelItem(i)->text(0).contains(QLatin1String("no value differs")))
+            << tree->topLevelItem(i)->text(0).toStdString();
+    auto *summary = review.dialog()->findChild<QLabel *>(QStringLiteral("lblChangeSummary"));
+    EXPECT_TRUE(summary->text().contains(QLatin1String("changes 1 value(s)"))) << summary->text().toStdString();
 }
 
 TEST_F(ReviewWiringTest, TheUnattendedRunStoresItsValuesAndShowsTheDialog)

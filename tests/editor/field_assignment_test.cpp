@@ -114,6 +114,85 @@ TEST_F(AssignmentTest, UnchangedValueMarksNothing)
         EXPECT_EQ(station.ConfigSetting.DownloadPending[s], kFalse) << s;
 }
 
+// The per-channel break-line bit of the AO and RTD/TC pages and the common
+// page's per-slot break-line have names of their own; `fields` lists what
+// `set` takes, and picking the range a channel has changes nothing.
+class SensorOutputAssignmentTest : public EditorTest
+{
+protected:
+    void SetUp() override
+    {
+        placeModule(3, "Q-5420AU");
+        placeModule(5, "Q-5310");
+        NodeConfig &real = station.ConfigReal;
+        real.AOChannel[3] = 4;
+        real.AIChannel[5] = 4;
+        real.CHBreakLineMode[3] = 0x000F;
+        real.CHBreakLineMode[5] = 0x000F;
+        for (int ch = 0; ch < kUsedChannels; ++ch) {
+            real.RangeCode[3][ch] = 49;         // +4.0 To +20.0 mA
+            real.PowerOnValue[3][ch] = 2500;    // 8.0 mA
+            real.HighAlarmVal[3][ch] = 10000;   // 20.0 mA
+            real.RangeCode[5][ch] = 132;        // (Pt100) -200.0 To +850.0 C
+            real.UserDefLRange[5][ch] = -4000;
+            real.UserDefHRange[5][ch] = 30000;
+            real.LowAlarmVal[5][ch] = -3000;
+            real.HighAlarmVal[5][ch] = 20000;
+        }
+        uploaded();
+    }
+    AssignmentResult apply(const QStringList &texts)
+    {
+        QList<FieldAssignment> list;
+        for (const QString &t : texts) {
+            const AssignmentParse p = parseFieldAssignment(t);
+            EXPECT_TRUE(p.assignment) << p.error.toStdString();
+            if (p.assignment)
+                list << *p.assignment;
+        }
+        return applyFieldAssignments(pages, station, list);
+    }
+};
+
+TEST_F(SensorOutputAssignmentTest, ThePerChannelBreakLineIsSetByTheNameFieldsLists)
+{
+    const QString listing = fieldsListing();
+    for (const char *line : {"  channel-break-line[CH]  cboCAOPerChBreakLineMode  Disable|Enable",
+                             "  channel-break-line[CH]  cboCAISPerChBreakLineMode  Disable|Enable",
+                             "  break-line  CobBreakLineFunc  OFF|ON"})
+        EXPECT_TRUE(listing.contains(QLatin1String(line))) << line << "\n" << listing.toStdString();
+    EXPECT_FALSE(listing.contains(QLatin1String("  break-line[CH]")));
+
+    const AssignmentResult r =
+        apply({"3.channel-break-line[0]=Disable", "5.channel-break-line[2]=Disable", "3.break-line=ON"});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(station.ConfigSetting.CHBreakLineMode[3], 0x000E);
+    EXPECT_EQ(station.ConfigSetting.CHBreakLineMode[5], 0x000B);
+    EXPECT_EQ(station.ConfigSetting.BreakLineFunc[3], 1);
+    EXPECT_EQ(station.ConfigSetting.DownloadPending[3], kTrue);
+    EXPECT_EQ(station.ConfigSetting.DownloadPending[5], kTrue);
+}
+
+TEST_F(SensorOutputAssignmentTest, PickingTheRangeAChannelHasChangesNothing)
+{
+    const AssignmentResult r = apply({"3.range[0]=+4.0 To +20.0 mA", "5.range[1]=(Pt100) -200.0 To +850.0 C"});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    const NodeConfig &setting = station.ConfigSetting;
+    const NodeConfig &real = station.ConfigReal;
+    EXPECT_EQ(setting.PowerOnValue[3][0], real.PowerOnValue[3][0]);
+    EXPECT_EQ(setting.HighAlarmVal[3][0], real.HighAlarmVal[3][0]);
+    EXPECT_EQ(setting.UserDefLRange[5][1], real.UserDefLRange[5][1]);
+    EXPECT_EQ(setting.LowAlarmVal[5][1], real.LowAlarmVal[5][1]);
+    EXPECT_EQ(setting.HighAlarmVal[5][1], real.HighAlarmVal[5][1]);
+    EXPECT_EQ(setting.DownloadPending[3], kFalse);
+    EXPECT_EQ(setting.DownloadPending[5], kFalse);
+
+    // Another range still rewrites the row's limits.
+    ASSERT_TRUE(apply({"3.range[1]=+0.0 To +20.0 mA"}).ok);
+    EXPECT_NE(setting.HighAlarmVal[3][1], real.HighAlarmVal[3][1]);
+    EXPECT_EQ(setting.DownloadPending[3], kTrue);
+}
+
 struct RefusalCase {
     const char *name;
     QStringList assignments;
