@@ -170,8 +170,14 @@ bool AssignmentRun::apply(const FieldAssignment &a)
     const FieldDescriptor &d = page.field(field);
     int row = 0;
     if (onCommonPage) {
-        if (a.channel)
-            return fail(a, QStringLiteral("%1 is set per slot, without a channel").arg(a.field));
+        if (a.channel) {
+            // The AO and RTD/TC pages name their per-channel bit apart.
+            const QString perChannel = QStringLiteral("channel-") + a.field;
+            return fail(a, isKnownFieldName(perChannel)
+                               ? QStringLiteral("%1 is set per slot, without a channel; a channel's is %2[CH]")
+                                     .arg(a.field, perChannel)
+                               : QStringLiteral("%1 is set per slot, without a channel").arg(a.field));
+        }
         row = a.slot;
     } else if (d.scope == FieldScope::Page) {
         if (a.channel)

@@ -162,6 +162,10 @@ TEST_F(SensorOutputAssignmentTest, ThePerChannelBreakLineIsSetByTheNameFieldsLis
                              "  break-line  CobBreakLineFunc  OFF|ON"})
         EXPECT_TRUE(listing.contains(QLatin1String(line))) << line << "\n" << listing.toStdString();
     EXPECT_FALSE(listing.contains(QLatin1String("  break-line[CH]")));
+    const AssignmentResult slotName = apply({"3.break-line[0]=Disable"});
+    EXPECT_FALSE(slotName.ok);
+    EXPECT_TRUE(slotName.error.endsWith(QLatin1String("a channel's is channel-break-line[CH]")))
+        << slotName.error.toStdString();
 
     const AssignmentResult r =
         apply({"3.channel-break-line[0]=Disable", "5.channel-break-line[2]=Disable", "3.break-line=ON"});

@@ -253,7 +253,7 @@ TEST_F(RoundTripSystemTest, ADryRunListsTheSlotsTheSetWrites)
     const struct {
         const char *name;
         QStringList assignments;
-        QSet<int> slots;
+        QSet<int> written;
     } cases[] = {
         {"no-op", {"0.high-alarm[2]=22.0"}, {}},
         {"one alarm", {"0.high-alarm[2]=21.5"}, {0}},
@@ -270,7 +270,7 @@ TEST_F(RoundTripSystemTest, ADryRunListsTheSlotsTheSetWrites)
         const CliRun set = cli(sim, QStringList{"set", "--no-snapshot"} + c.assignments);
         ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
         EXPECT_EQ(slotsOfRows(dry.out), slotsWritten(set.err)) << dry.out.toStdString() << set.err.toStdString();
-        EXPECT_EQ(slotsWritten(set.err), c.slots) << set.err.toStdString();
+        EXPECT_EQ(slotsWritten(set.err), c.written) << set.err.toStdString();
     }
 }
 
