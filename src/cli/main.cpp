@@ -3,6 +3,7 @@
 #include "model/console_event_dispatcher.h"
 #include "cli/fields_command.h"
 #include "cli/terminal_progress.h"
+#include "cli/download_file_check.h"
 #include "settings/safe_file_writer.h"
 #include "settings/settings_file_check.h"
 
@@ -45,7 +46,7 @@ int main(int argc, char **argv)
     if (options.command == CliCommand::Upload || options.command == CliCommand::ExportSummary ||
         (options.command == CliCommand::Set && !options.file.isEmpty())) {
         // Known before connecting: the output could never be saved there.
-        if (const QString refusal = unsafeSaveTargetReason(options.file); !refusal.isEmpty()) {
+        if (const QString refusal = saveTargetProblem(options.file); !refusal.isEmpty()) {
             err << "ondrix40-cli: " << refusal << '\n';
             return kExitUsage;
         }
@@ -55,6 +56,14 @@ int main(int argc, char **argv)
         // empty station and download nothing: refuse it before connecting.
         if (const std::optional<QString> problem = settingsFileProblem(options.file)) {
             err << "ondrix40-cli: " << *problem << "\n\n" << cliUsageText();
+            return kExitUsage;
+        }
+    }
+    if (options.command == CliCommand::Download) {
+        // Every value is checked before the first module is stopped: a file
+        // refused half-way would leave modules pre-operational.
+        if (const QString refusal = downloadFileRefusal(options.file); !refusal.isEmpty()) {
+            err << refusal;
             return kExitUsage;
         }
     }
