@@ -3,6 +3,7 @@
 #include "model/console_event_dispatcher.h"
 #include "cli/fields_command.h"
 #include "cli/terminal_progress.h"
+#include "link/controller_text.h"
 #include "cli/download_file_check.h"
 #include "settings/safe_file_writer.h"
 #include "settings/settings_file_check.h"
@@ -27,7 +28,9 @@ int main(int argc, char **argv)
 
     const CliParseResult parsed = parseCliArguments(app.arguments().mid(1));
     if (!parsed.options) {
-        err << "ondrix40-cli: " << parsed.error << "\n\n" << cliUsageText();
+        // The error may quote the user's words: their control characters are
+        // escaped as a controller's are.
+        err << "ondrix40-cli: " << escapeControlCharacters(parsed.error) << "\n\n" << cliUsageText();
         return kExitUsage;
     }
     const CliOptions &options = *parsed.options;
