@@ -1,5 +1,6 @@
 // Upload against the simulated controller over loopback: the real sockets,
 // dispatcher and step runner, with the controller's faults injected.
+#include "model/config_page.h"
 #include "model/record_operations.h"
 #include "transfer/transfer_rig.h"
 
@@ -221,6 +222,9 @@ TEST(UploadIntegration, AShortAnswerFailsItsSlotAndNothingOfItIsStoredOrWritten)
     const NodeConfig &real = rig.station.ConfigReal;
     EXPECT_EQ(real.ModuleExist[0], kFalse);
     EXPECT_EQ(real.DownloadPending[0], kFalse);
+    // A click on the slot opens no page, although the module still runs.
+    EXPECT_FALSE(slotHasConfigPage(real, 0));
+    EXPECT_TRUE(slotHasConfigPage(real, 1));
     for (int c = 0; c < 16; ++c)
         EXPECT_EQ(real.HighAlarmVal[0][c], 1234) << "channel " << c;
     const std::vector<int> served = rig.servedAddresses(4);
