@@ -9,7 +9,7 @@
 #   scripts/fuzz.sh --list
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-targets=(modbus_answer command_reply settings_reader firmware_file firmware_key hart_tokenizer)
+targets=(modbus_answer command_reply settings_reader settings_catalog_check firmware_file firmware_key hart_tokenizer)
 
 if [ "${1:-}" = "--list" ]; then
   printf '%s\n' "${targets[@]}"

@@ -10,6 +10,8 @@
 #include "monitor/summary_export.h"
 #include "settings/settings_file.h"
 
+#include <algorithm>
+
 namespace ondrix
 {
 
@@ -60,6 +62,20 @@ QString pollReadFailure(PollReadOutcome outcome)
     return QStringLiteral("was answered");
 }
 
+// "slot 2" or "slots 0, 3 and 5".
+QString slotList(const QList<int> &list)
+{
+    if (list.isEmpty())
+        return QStringLiteral("no slot");
+    QStringList numbers;
+    for (int slot : list)
+        numbers << QString::number(slot);
+    if (numbers.size() == 1)
+        return QStringLiteral("slot ") + numbers.front();
+    const QString last = numbers.takeLast();
+    return QStringLiteral("slots %1 and %2").arg(numbers.join(QStringLiteral(", ")), last);
+}
+
 } // namespace
 
 CliSession::CliSession(const CliOptions &options, QTextStream &out, QTextStream &err, QObject *parent)
@@ -82,11 +98,16 @@ CliSession::CliSession(const CliOptions &options, QTextStream &out, QTextStream 
         if (m_finished)
             return;
         m_finished = true;
+        // A Download cut off is a transfer that failed half-way: the
+        // engineer must know which modules it left in what state.
+        const bool downloadCut = m_downloadRunning;
+        if (downloadCut)
+            reportCutDownload(m_core.download.result());
         // The cause of a lost connection is known once the socket's error
         // has reached everyone who listens to it.
-        QTimer::singleShot(0, this, [this] {
+        QTimer::singleShot(0, this, [this, downloadCut] {
             printCause();
-            emit done(kExitConnection);
+            emit done(downloadCut ? kExitTransfer : kExitConnection);
         });
     });
     connect(&m_core.uploadCommand, &UploadCommand::finished, this, &CliSession::onUploadFinished);
@@ -176,16 +197,41 @@ void CliSession::runCommand()
     }
 }
 
-void CliSession::loadFileAndDownload()
+void CliSession::loadFileAndDownload(const std::optional<std::array<QString, kUsedSlots>> &inserted)
 {
     // As "Load setting from ...": the file replaces ConfigReal, every slot
     // in it becomes pending, and the copy goes to ConfigSetting.
     SetConfigRealToDefault(m_station, 0);
     LoadSettingsFile(m_station, 0, m_options.file);
     SetConfig_RealToSetting(m_station, 0);
+    if (inserted)
+        skipOtherModules(*inserted);
     m_core.rebuildTables();
-    if (!m_core.downloadCommand.run())
+    runDownload();
+}
+
+void CliSession::runDownload()
+{
+    m_downloadRunning = m_core.downloadCommand.run();
+    if (!m_downloadRunning)
         finish(kExitTransfer);
+}
+
+void CliSession::reportCutDownload(const DownloadResult &result)
+{
+    m_err << "ondrix40-cli: the connection closed during the Download";
+    if (result.slotInProgress >= 0)
+        m_err << ", while slot " << result.slotInProgress << " was being written: it may be left pre-operational";
+    m_err << '\n';
+    if (!result.writtenSlots.isEmpty())
+        m_err << "ondrix40-cli: written: " << slotList(result.writtenSlots) << '\n';
+    const QList<int> unwritten = result.unwrittenSlots() + result.failedSlots;
+    if (!unwritten.isEmpty()) {
+        QList<int> sorted = unwritten;
+        std::sort(sorted.begin(), sorted.end());
+        m_err << "ondrix40-cli: not written: " << slotList(sorted) << '\n';
+    }
+    m_err.flush();
 }
 
 void CliSession::snapshotAndDownload(const UploadResult &result)
@@ -201,7 +247,30 @@ void CliSession::snapshotAndDownload(const UploadResult &result)
         finish(kExitTransfer);
         return;
     }
-    loadFileAndDownload();
+    // What the Upload found inserted: the file's slots are written only
+    // over the module they were made for.
+    std::array<QString, kUsedSlots> inserted;
+    for (int s = 0; s < kUsedSlots; ++s)
+        if (m_station.ConfigReal.ModuleExist[s] == kTrue)
+            inserted[size_t(s)] = m_station.ConfigReal.Module[s];
+    loadFileAndDownload(inserted);
+}
+
+void CliSession::skipOtherModules(const std::array<QString, kUsedSlots> &inserted)
+{
+    NodeConfig &setting = m_station.ConfigSetting;
+    for (int s = 0; s < kUsedSlots; ++s) {
+        if (setting.DownloadPending[s] != kTrue || setting.Module[s] == inserted[size_t(s)])
+            continue;
+        setting.DownloadPending[s] = kFalse;
+        m_slotsSkipped = true;
+        m_err << "ondrix40-cli: slot " << s << " is not written: the file has a "
+              << escapeControlCharacters(setting.Module[s]) << ", the controller "
+              << (inserted[size_t(s)].isEmpty() ? QStringLiteral("no module")
+                                                : QStringLiteral("a ") + inserted[size_t(s)])
+              << '\n';
+    }
+    m_err.flush();
 }
 
 void CliSession::compareWithFile(const UploadResult &result)
@@ -321,7 +390,11 @@ void CliSession::setAndDownload(const UploadResult &result)
     // Values edited over a station that was not read completely could send
     // a module what it never had.
     if (!result.ok()) {
-        m_err << "ondrix40-cli: the upload failed; nothing was set\n";
+        if (!result.failedSlots.isEmpty())
+            m_err << "ondrix40-cli: the configuration of " << slotList(result.failedSlots)
+                  << " was not read whole; nothing was set\n";
+        else
+            m_err << "ondrix40-cli: the upload failed; nothing was set\n";
         m_err.flush();
         finish(kExitTransfer);
         return;
@@ -342,14 +415,19 @@ void CliSession::setAndDownload(const UploadResult &result)
         return;
     }
     m_setApplied = true;
-    if (!m_core.downloadCommand.run())
-        finish(kExitTransfer);
+    runDownload();
 }
 
 void CliSession::onDownloadFinished(const DownloadResult &result)
 {
+    m_downloadRunning = false;
     if (m_finished)
         return;
+    if (result.aborted && result.started) {
+        reportCutDownload(result);
+        finish(kExitTransfer);
+        return;
+    }
     if (result.aborted || !result.started) {
         finish(kExitConnection);
         return;
@@ -361,7 +439,7 @@ void CliSession::onDownloadFinished(const DownloadResult &result)
             finish(kExitTransfer);
         return;
     }
-    finish(result.ok() ? kExitSuccess : kExitTransfer);
+    finish(result.ok() && !m_slotsSkipped ? kExitSuccess : kExitTransfer);
 }
 
 void CliSession::startCycles(int cycles)
@@ -469,11 +547,15 @@ void CliSession::finish(int exitCode)
         if (exitCode != kExitSuccess)
             printCause();
         m_trace.close();
+        int code = exitCode;
         if (!m_trace.writeError().isEmpty()) {
             m_err << "ondrix40-cli: the trace file is incomplete: " << m_trace.writeError() << '\n';
             m_err.flush();
+            // A run asked to keep its trace did not do all it was asked.
+            if (code == kExitSuccess)
+                code = kExitTransfer;
         }
-        emit done(exitCode);
+        emit done(code);
     });
 }
 

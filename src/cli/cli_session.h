@@ -12,6 +12,8 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -39,7 +41,14 @@ private:
     void onUploadFinished(const UploadResult &result);
     void onDownloadFinished(const DownloadResult &result);
     void setAndDownload(const UploadResult &result);
-    void loadFileAndDownload();
+    // `inserted`: the modules the controller has, when an Upload read them.
+    void loadFileAndDownload(const std::optional<std::array<QString, kUsedSlots>> &inserted = std::nullopt);
+    // Unmarks the file's slots whose module is not the one inserted.
+    void skipOtherModules(const std::array<QString, kUsedSlots> &inserted);
+    void runDownload();
+    // A Download the lost connection ended: the slot it was writing, and
+    // the slots written and not written.
+    void reportCutDownload(const DownloadResult &result);
     void snapshotAndDownload(const UploadResult &result);
     void compareWithFile(const UploadResult &result);
     void startCycles(int cycles);
@@ -71,6 +80,9 @@ private:
     std::vector<std::pair<QString, int>> m_readFailures;
     bool m_transferFailed = false;
     bool m_setApplied = false;
+    bool m_downloadRunning = false;
+    // download: slots of the file left unwritten for another module.
+    bool m_slotsSkipped = false;
     // download: the Upload that reads the station for its snapshot runs.
     bool m_uploadForSnapshot = false;
     bool m_finished = false;

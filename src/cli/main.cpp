@@ -3,6 +3,8 @@
 #include "model/console_event_dispatcher.h"
 #include "cli/fields_command.h"
 #include "cli/terminal_progress.h"
+#include "link/controller_text.h"
+#include "cli/download_file_check.h"
 #include "settings/safe_file_writer.h"
 #include "settings/settings_file_check.h"
 
@@ -26,7 +28,9 @@ int main(int argc, char **argv)
 
     const CliParseResult parsed = parseCliArguments(app.arguments().mid(1));
     if (!parsed.options) {
-        err << "ondrix40-cli: " << parsed.error << "\n\n" << cliUsageText();
+        // The error may quote the user's words: their control characters are
+        // escaped as a controller's are.
+        err << "ondrix40-cli: " << escapeControlCharacters(parsed.error) << "\n\n" << cliUsageText();
         return kExitUsage;
     }
     const CliOptions &options = *parsed.options;
@@ -45,7 +49,7 @@ int main(int argc, char **argv)
     if (options.command == CliCommand::Upload || options.command == CliCommand::ExportSummary ||
         (options.command == CliCommand::Set && !options.file.isEmpty())) {
         // Known before connecting: the output could never be saved there.
-        if (const QString refusal = unsafeSaveTargetReason(options.file); !refusal.isEmpty()) {
+        if (const QString refusal = saveTargetProblem(options.file); !refusal.isEmpty()) {
             err << "ondrix40-cli: " << refusal << '\n';
             return kExitUsage;
         }
@@ -55,6 +59,14 @@ int main(int argc, char **argv)
         // empty station and download nothing: refuse it before connecting.
         if (const std::optional<QString> problem = settingsFileProblem(options.file)) {
             err << "ondrix40-cli: " << *problem << "\n\n" << cliUsageText();
+            return kExitUsage;
+        }
+    }
+    if (options.command == CliCommand::Download) {
+        // Every value is checked before the first module is stopped: a file
+        // refused half-way would leave modules pre-operational.
+        if (const QString refusal = downloadFileRefusal(options.file); !refusal.isEmpty()) {
+            err << refusal;
             return kExitUsage;
         }
     }

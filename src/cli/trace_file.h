@@ -3,8 +3,8 @@
 #include "link/traffic_recorder.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QObject>
+#include <QString>
 #include <QTimer>
 
 namespace ondrix
@@ -24,9 +24,11 @@ public:
 
     explicit TraceFile(QObject *parent = nullptr);
     ~TraceFile() override;
-    // Empty path: nothing is written. false when the file cannot be opened.
+    // Empty path: nothing is written. false when the file cannot be opened
+    // or is not a regular file (a FIFO, a device, a folder): it is checked
+    // before it is opened and opened without waiting, so nothing blocks.
     bool open(const QString &path);
-    QString errorString() const { return m_file.errorString(); }
+    QString errorString() const { return m_openError; }
     void record(const TraceRecord &record) override;
     // A recorded entry: a frame as record() writes it, or a failure's cause.
     void write(const TrafficEntry &entry);
@@ -34,13 +36,16 @@ public:
     void flush();
     // Writes what is waiting and closes the file.
     void close();
-    // Why lines could not be written (a full disk); empty when all were.
+    // Why lines could not be written, in the system's words (a full disk);
+    // empty when all were.
     QString writeError() const { return m_writeError; }
 
 private:
     void append(const QString &line);
+    bool isOpen() const { return m_fd >= 0; }
 
-    QFile m_file;
+    int m_fd = -1;
+    QString m_openError;
     QByteArray m_pending;
     QTimer m_flushTimer;
     QString m_writeError;

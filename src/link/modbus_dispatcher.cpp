@@ -46,8 +46,20 @@ DecodeResult decodeByFunction(const ResponseReader &r, uint8_t function, int32_t
 
 } // namespace
 
+bool isPartialConfigAnswer(const QByteArray &frame, int32_t kind, int askedRegisters)
+{
+    if (askedRegisters < 0 || kind < RequestKind::ConfigFirst || kind >= RequestKind::ConfigEnd ||
+        frame.size() < 8)
+        return false;
+    const uint8_t function = uint8_t(frame[7]);
+    if (function != 3 && function != 4)
+        return false;
+    const ResponseReader reader(frame);
+    return reader.byteCount() != 2 * askedRegisters || !reader.has(askedRegisters);
+}
+
 DispatchResult DispatchModbusResponse(const QByteArray &frame, QString &Tag, Station &station,
-                                      LiveValues &live, Prompter &prompter)
+                                      LiveValues &live, Prompter &prompter, int askedRegisters)
 {
     if (frame.size() < 8)
         return DispatchResult::Ignored;
@@ -68,6 +80,10 @@ DispatchResult DispatchModbusResponse(const QByteArray &frame, QString &Tag, Sta
         return DispatchResult::Stored;
     }
     if (function < 1 || function > 4) {
+        Tag = QStringLiteral("-1");
+        return DispatchResult::ErrorResponse;
+    }
+    if (isPartialConfigAnswer(frame, kind, askedRegisters)) {
         Tag = QStringLiteral("-1");
         return DispatchResult::ErrorResponse;
     }

@@ -251,7 +251,9 @@ void ModbusLink::handleFrame(const QByteArray &frame)
     // The request's end is told before the Tag changes: a sender that
     // wakes on the Tag finds the answer already known.
     QString tag = m_socket.Tag();
-    const DispatchResult result = DispatchModbusResponse(frame, tag, m_decodeTarget ? *m_decodeTarget : m_station, m_live, m_prompter);
+    const bool read = answered.request.function >= 1 && answered.request.function <= 4;
+    const DispatchResult result = DispatchModbusResponse(frame, tag, m_decodeTarget ? *m_decodeTarget : m_station, m_live,
+                                                         m_prompter, read ? int(answered.request.word) : -1);
     endRequest(answered,
                result == DispatchResult::Stored          ? WaitOutcome::Stored
                : result == DispatchResult::ErrorResponse ? WaitOutcome::ErrorResponse

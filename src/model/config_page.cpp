@@ -57,7 +57,9 @@ ConfigPage pageForSlot(const NodeConfig &real, int slot, const QString &moduleNa
 
 ConfigPage pageForSlot(const NodeConfig &real, int slot)
 {
-    if (!validSlot(slot))
+    // A slot without a module, also one whose Upload failed, has no page:
+    // its fields are not what the module has.
+    if (!validSlot(slot) || real.ModuleExist[size_t(slot)] == kFalse)
         return ConfigPage::NoModule;
     return pageForSlot(real, slot, real.Module[size_t(slot)]);
 }

@@ -4,6 +4,10 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
 
 namespace ondrix
 {
@@ -44,26 +48,45 @@ public:
     QStringList sectionNames() const;
 
 private:
-    // Lines are kept as text only (key and value are cut out when asked for)
-    // so that a file of millions of short lines stays small in memory.
+    // The text is kept as the bytes it came as, and a line as where it
+    // stands in them: a file of many short lines or sections costs a few
+    // words per line, not a string, a list and a hash each. A line written
+    // by setValue is kept as a string of its own.
     struct Line {
-        QString text;
+        qsizetype start = 0; // into m_bytes, or into m_added when `added`
+        int length = 0;
+        bool added = false;
         bool isPair = false;
     };
     struct Section {
-        QString name;   // empty for the lines before the first header
-        QString header; // the header line as it stands
-        QList<Line> lines;
-        QHash<QString, qsizetype> keyIndex; // folded key -> first line with it
+        Line header;         // the header line as it stands; none for section 0
+        std::vector<Line> lines;
+        size_t hash = 0;     // of the folded name
+        // Hash of a folded key -> the first line whose key has that hash,
+        // made when a long section is first searched (short ones are searched
+        // line by line).
+        mutable QHash<size_t, qsizetype> keyIndex;
     };
 
-    void appendLine(const QString &text);
-    const Section *findSection(const QString &section) const;
+    QString lineText(const Line &line) const;
+    QString sectionName(const Section &section) const;
+    void appendLine(const Line &line, const QString &text);
+    Line addedLine(const QString &text);
+    qsizetype findSectionIndex(const QString &folded) const;
+    void indexSection(qsizetype index);
+    qsizetype findLineIndex(const Section &section, const QString &foldedKey) const;
     const Line *findLine(const QString &section, const QString &key) const;
     static QString fold(const QString &name);
+    static QString fold(QStringView name);
 
-    QList<Section> m_sections;                // m_sections[0]: lines before the first header
-    QHash<QString, qsizetype> m_sectionIndex; // folded name -> first section
+    QByteArray m_bytes;         // the text as read (its byte-order mark included)
+    bool m_latin1 = false;      // the bytes are not UTF-8: each is a character
+    std::vector<QString> m_added;
+    std::vector<Section> m_sections; // [0]: lines before the first header
+    // Open addressing over the sections' hashes: section index + 1, 0 free;
+    // only the first section of each name is in it.
+    std::vector<uint32_t> m_sectionTable;
+    qsizetype m_indexedSections = 0;
 };
 
 } // namespace ondrix

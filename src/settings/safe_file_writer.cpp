@@ -175,6 +175,37 @@ QString unsafeSaveTargetReason(const QString &path)
     return examine(path).refusal;
 }
 
+QString saveTargetProblem(const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("No file name was given.");
+    const Target target = examine(path);
+    if (!target.refusal.isEmpty())
+        return target.refusal;
+    auto cannotSave = [&path](const QString &why) {
+        return QStringLiteral("Cannot save to %1: %2; nothing was written.").arg(path, why);
+    };
+    if (target.error != 0)
+        return cannotSave(systemError(target.error));
+    // The new file is made beside the target and renamed over it: its
+    // folder must exist and take new files.
+    const QByteArray folder = folderOf(target.finalName);
+    const QString folderName = QFile::decodeName(folder);
+    struct stat status {
+    };
+    if (::stat(folder.constData(), &status) != 0) {
+        const int error = errno;
+        return cannotSave(error == ENOENT
+                              ? QStringLiteral("the folder %1 does not exist").arg(folderName)
+                              : QStringLiteral("the folder %1 cannot be used (%2)").arg(folderName, systemError(error)));
+    }
+    if (!S_ISDIR(status.st_mode))
+        return cannotSave(QStringLiteral("%1 is not a folder").arg(folderName));
+    if (::access(folder.constData(), W_OK | X_OK) != 0)
+        return cannotSave(QStringLiteral("the folder %1 cannot be written (%2)").arg(folderName, systemError(errno)));
+    return {};
+}
+
 FileWriteResult writeFileSafely(const QString &path, const QByteArray &bytes)
 {
     if (path.isEmpty())

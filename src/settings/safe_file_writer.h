@@ -26,4 +26,10 @@ FileWriteResult writeFileSafely(const QString &path, const QByteArray &bytes);
 // regular file. A missing file may be created.
 QString unsafeSaveTargetReason(const QString &path);
 
+// Why a save to path could not succeed, as a sentence naming it, or the empty
+// text when it can be tried: unsafeSaveTargetReason's refusals, a path that
+// cannot be examined, and a folder that is missing, is no folder or does not
+// take new files. For a check before anything else is done.
+QString saveTargetProblem(const QString &path);
+
 } // namespace ondrix

@@ -5,6 +5,7 @@
 #include "settings/ini_document.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -22,7 +23,15 @@ IniDocument settingsDocumentOf(const NodeConfig &config);
 // Reads a settings file image into a node record. Every key is read on its
 // own: a missing or unusable value leaves its field as it is (mode keys
 // excepted, which read as 0).
-void readSettingsDocument(const IniDocument &doc, NodeConfig &config);
+// `problems`, when given, gets one sentence (settingsValueProblem) for each
+// value that is there but cannot be read into its field.
+void readSettingsDocument(const IniDocument &doc, NodeConfig &config, QStringList *problems = nullptr);
+
+// "[Node0_Slot0] RangeCode_0=ZZ: not a range code in hexadecimal digits": a
+// value of a settings file and why it cannot be used, control characters
+// escaped.
+QString settingsValueProblem(const QString &section, const QString &key, const QString &value,
+                             const QString &why);
 
 // Reads the file at path into ConfigReal of the node. A missing or unreadable
 // file reads as a file without keys. Returns false, changing nothing, for a

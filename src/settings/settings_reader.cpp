@@ -12,35 +12,61 @@ namespace
 constexpr int kNode = 0;
 
 // Reads the keys of one section into fields; a value that cannot be used
-// leaves its field unchanged, except for mode keys, which read as 0.
+// leaves its field unchanged, except for mode keys, which read as 0. When
+// asked, a value that is there but cannot be used is noted.
 class SectionReader
 {
 public:
-    SectionReader(const IniDocument &doc, QString section) : m_doc(doc), m_section(std::move(section)) {}
+    SectionReader(const IniDocument &doc, QString section, QStringList *problems)
+        : m_doc(doc), m_section(std::move(section)), m_problems(problems)
+    {
+    }
 
     QString text(const QString &key) const { return m_doc.value(m_section, key); }
 
-    void integer(const QString &key, int16_t &field) const { assign(readInteger16(text(key)), field); }
-    void integer(const QString &key, int32_t &field) const { assign(readInteger32(text(key)), field); }
-    void integer(const QString &key, uint8_t &field) const { assign(readIntegerByte(text(key)), field); }
-    void hexCode(const QString &key, int16_t &field) const { assign(readHexCode(text(key)), field); }
-    void mode(const QString &key, uint8_t &field) const { assign(readMode(text(key)), field); }
-    void real(const QString &key, double &field) const { assign(readReal(text(key)), field); }
+    void integer(const QString &key, int16_t &field) const
+    {
+        assign(key, readInteger16, field, "not a whole number from -32768 to 32767");
+    }
+    void integer(const QString &key, int32_t &field) const
+    {
+        assign(key, readInteger32, field, "not a whole number of 32 bits");
+    }
+    void integer(const QString &key, uint8_t &field) const
+    {
+        assign(key, readIntegerByte, field, "not a whole number from 0 to 255");
+    }
+    void hexCode(const QString &key, int16_t &field) const
+    {
+        assign(key, readHexCode, field, "not a range code in hexadecimal digits");
+    }
+    void mode(const QString &key, uint8_t &field) const { assign(key, readMode, field, "not a mode from 0 to 255"); }
+    void real(const QString &key, double &field) const { assign(key, readReal, field, "not a number"); }
 
 private:
-    template <typename T, typename F> static void assign(const std::optional<T> &value, F &field)
+    template <typename Read, typename F>
+    void assign(const QString &key, Read read, F &field, const char *why) const
     {
-        if (value)
-            field = *value;
+        const QString value = text(key);
+        if (const auto got = read(value)) {
+            field = *got;
+            return;
+        }
+        if (m_problems && m_doc.contains(m_section, key)) {
+            const QString problem = settingsValueProblem(m_section, key, value, QLatin1String(why));
+            if (!m_problems->contains(problem))
+                m_problems->append(problem);
+        }
     }
 
     const IniDocument &m_doc;
     QString m_section;
+    QStringList *m_problems;
 };
 
-void readControllerKeys(const IniDocument &doc, NodeConfig &config)
+void readControllerKeys(const IniDocument &doc, NodeConfig &config, QStringList *problems)
 {
-    const SectionReader in(doc, configSectionName(kNode));
+    const SectionReader in(doc, configSectionName(kNode), problems);
     const QString controller = in.text(QStringLiteral("Controller"));
     if (controller.isEmpty()) {
         config.ControllerSupported = kFalse;
@@ -57,9 +83,9 @@ void readControllerKeys(const IniDocument &doc, NodeConfig &config)
     in.integer(QStringLiteral("NetID"), config.NetID);
 }
 
-void readNodeModules(const IniDocument &doc, NodeConfig &config)
+void readNodeModules(const IniDocument &doc, NodeConfig &config, QStringList *problems)
 {
-    const SectionReader in(doc, nodeSectionName(kNode));
+    const SectionReader in(doc, nodeSectionName(kNode), problems);
     for (int i = 0; i < 2; ++i) {
         const QString power = in.text(QStringLiteral("Power%1").arg(i));
         if (!power.isEmpty())
@@ -184,9 +210,9 @@ void readPulseOutput(const SectionReader &in, NodeConfig &config, int s)
     }
 }
 
-void readSlot(const IniDocument &doc, NodeConfig &config, int s)
+void readSlot(const IniDocument &doc, NodeConfig &config, int s, QStringList *problems)
 {
-    const SectionReader in(doc, slotSectionName(kNode, s));
+    const SectionReader in(doc, slotSectionName(kNode, s), problems);
     const QString model = in.text(QStringLiteral("Module"));
     if (model.isEmpty()) {
         config.ModuleExist[s] = kFalse;
@@ -227,12 +253,30 @@ void readSlot(const IniDocument &doc, NodeConfig &config, int s)
 
 } // namespace
 
-void readSettingsDocument(const IniDocument &doc, NodeConfig &config)
+void readSettingsDocument(const IniDocument &doc, NodeConfig &config, QStringList *problems)
 {
-    readControllerKeys(doc, config);
-    readNodeModules(doc, config);
+    readControllerKeys(doc, config, problems);
+    readNodeModules(doc, config, problems);
     for (int s = 0; s < slotLoopCount(config.TotalSlot); ++s)
-        readSlot(doc, config, s);
+        readSlot(doc, config, s, problems);
+}
+
+QString settingsValueProblem(const QString &section, const QString &key, const QString &value,
+                             const QString &why)
+{
+    // The value as the file has it, its control characters escaped and cut
+    // to a length a message can carry.
+    QString shown;
+    for (const QChar c : value.left(40)) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F))
+            shown += QStringLiteral("\\x") + QStringLiteral("%1").arg(int(u), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            shown += c;
+    }
+    if (value.size() > 40)
+        shown += QStringLiteral("...");
+    return QStringLiteral("[%1] %2=%3: %4").arg(section, key, shown, why);
 }
 
 bool LoadSettingsFile(Station &station, int16_t node, const QString &path)

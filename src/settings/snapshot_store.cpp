@@ -49,6 +49,7 @@ QString namePart(const QString &text)
 
 struct SnapshotFile {
     QString path;
+    QDateTime modified;
     QString time;
     int counter = 0;
 };
@@ -87,7 +88,10 @@ SnapshotResult SnapshotStore::save(const NodeConfig &config, const QString &addr
     const FileWriteResult written = writeIniDocument(settingsDocumentOf(config), path);
     if (!written)
         return {false, {}, written.errorText};
-    keepNewest();
+    keepNewest(path);
+    // The Download that follows relies on it: make sure it is there.
+    if (!QFileInfo(path).isFile())
+        return {false, {}, QStringLiteral("The snapshot %1 is gone after it was saved.").arg(path)};
     return {true, path, {}};
 }
 
@@ -99,9 +103,14 @@ QStringList SnapshotStore::snapshots() const
     for (const QFileInfo &info : entries) {
         const QRegularExpressionMatch match = snapshotNameEnd().match(info.fileName());
         if (match.hasMatch())
-            files.push_back({info.filePath(), match.captured(1), match.captured(2).toInt()});
+            files.push_back({info.filePath(), info.lastModified(), match.captured(1),
+                             match.captured(2).toInt()});
     }
+    // By the time each was written: a name may carry any time (a clock that
+    // was ahead, files copied from another computer).
     std::sort(files.begin(), files.end(), [](const SnapshotFile &a, const SnapshotFile &b) {
+        if (a.modified != b.modified)
+            return a.modified > b.modified;
         if (a.time != b.time)
             return a.time > b.time;
         if (a.counter != b.counter)
@@ -114,12 +123,14 @@ QStringList SnapshotStore::snapshots() const
     return paths;
 }
 
-void SnapshotStore::keepNewest()
+void SnapshotStore::keepNewest(const QString &justSaved)
 {
-    const QStringList all = snapshots();
-    // An old snapshot that cannot be deleted stays; the new one is written.
-    for (qsizetype i = kKept; i < all.size(); ++i)
-        QFile::remove(all[i]);
+    QStringList older = snapshots();
+    older.removeAll(justSaved);
+    // The one just saved is kept whatever its time says, and the newest of
+    // the others with it. An old snapshot that cannot be deleted stays.
+    for (qsizetype i = kKept - 1; i < older.size(); ++i)
+        QFile::remove(older[i]);
 }
 
 } // namespace ondrix

@@ -8,6 +8,20 @@
 namespace ondrix
 {
 
+namespace
+{
+
+// The writes of a slot. A slot without a module, which is also what a slot
+// whose Upload failed is left as, is never written.
+std::vector<CommandBlockWrite> slotCommands(const NodeConfig &setting, int slot)
+{
+    if (slot < 0 || slot >= kUsedSlots || setting.ModuleExist[size_t(slot)] != kTrue)
+        return {};
+    return downloadSlotCommands(setting, slot);
+}
+
+} // namespace
+
 DownloadPlanner::DownloadPlanner(Station &station, ReportSink &sink, Prompter &prompter)
     : m_station(station), m_sink(sink), m_prompter(prompter)
 {
@@ -27,6 +41,10 @@ Plan DownloadPlanner::plan(int16_t node)
         }));
         return plan;
     }
+    slotWritesFrom(0);
+    for (int s = 0; s < kUsedSlots; ++s)
+        if ((*m_slotWrites)[size_t(s)] > 0)
+            m_result.plannedSlots.append(s);
     plan.steps = continueAt(0);
     plan.steps.push_back(callStep([this](const StepResult &, PlanControl &) {
         m_sink.report(QString::fromLatin1(kDownloadFinishedText), true);
@@ -42,7 +60,7 @@ int DownloadPlanner::slotWritesFrom(int slot)
     if (!m_slotWrites) {
         m_slotWrites.emplace();
         for (int s = 0; s < kUsedSlots; ++s)
-            (*m_slotWrites)[size_t(s)] = int(downloadSlotCommands(m_station.ConfigSetting, s).size());
+            (*m_slotWrites)[size_t(s)] = int(slotCommands(m_station.ConfigSetting, s).size());
     }
     int writes = 0;
     for (int s = std::max(slot, 0); s < kUsedSlots; ++s)
@@ -59,11 +77,14 @@ void DownloadPlanner::reportProgress(int remaining)
 
 std::vector<PlanStep> DownloadPlanner::continueAt(int slot)
 {
+    m_result.slotInProgress = -1;
     for (int s = slot; s < kUsedSlots; ++s) {
-        auto commands = std::make_shared<const std::vector<CommandBlockWrite>>(
-            downloadSlotCommands(m_station.ConfigSetting, s));
-        if (!commands->empty())
+        auto commands =
+            std::make_shared<const std::vector<CommandBlockWrite>>(slotCommands(m_station.ConfigSetting, s));
+        if (!commands->empty()) {
+            m_result.slotInProgress = s;
             return {commandStep(s, commands, 0)};
+        }
     }
     return {};
 }

@@ -23,7 +23,19 @@ struct DownloadResult {
     QList<int> failedSlots;  // still pending
     bool criticalError = false;
     bool aborted = false;
+    QList<int> plannedSlots; // the slots with writes when the run started, ascending
+    int slotInProgress = -1; // the slot whose writes are under way, -1 between slots
     bool ok() const { return started && failedSlots.isEmpty() && !criticalError && !aborted; }
+    // Planned slots neither confirmed nor failed nor in progress: not a
+    // single write of theirs was sent.
+    QList<int> unwrittenSlots() const
+    {
+        QList<int> out;
+        for (int slot : plannedSlots)
+            if (slot != slotInProgress && !writtenSlots.contains(slot) && !failedSlots.contains(slot))
+                out.append(slot);
+        return out;
+    }
 };
 
 // Builds the plan of a Download and carries out its decisions: every pending

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "link/modbus_dispatcher.h"
 #include "link/response_reader.h"
 #include "model/catalog.h"
 #include "transfer/transfer_texts.h"
@@ -129,7 +130,7 @@ PlanStep UploadPlanner::nodeStep(const std::vector<UploadRead> &reads, size_t in
         else
             control.setFailureBox(box);
         for (int s = 0; s < kUsedSlots; ++s)
-            m_station.ConfigReal.ModuleExist[s] = kFalse;
+            failSlot(s);
         control.finish(false, QString::fromLatin1(kUploadNodeErrorText));
     };
     return step;
@@ -153,13 +154,7 @@ PlanStep UploadPlanner::slotStep(int slot, Reads reads, size_t index)
     step.onFailure = OnFailure::Continue;
     step.decide = [this, slot, reads, index](const StepResult &result, PlanControl &control) {
         if (result.ok) {
-            const UploadRead &read = reads->reads[index];
             std::vector<PlanStep> next;
-            // A per-channel block may come back with fewer registers than
-            // channels; it is stored, but the user must see it.
-            const int received = ResponseReader(result.answer).byteCount() / 2;
-            if (!result.answer.isEmpty() && received < read.count)
-                next.push_back(noticeStep(uploadShortAnswerText(slot, received, read.count, read.start)));
             if (index + 1 < reads->reads.size())
                 next.push_back(slotStep(slot, reads, index + 1));
             else
@@ -169,13 +164,35 @@ PlanStep UploadPlanner::slotStep(int slot, Reads reads, size_t index)
             reportProgress(int(reads->reads.size() - index - 1) + slotReadsFrom(slot + 1));
             return;
         }
+        // A block answered with fewer (or more) registers than asked for
+        // fails the slot as an error answer does: the link stored nothing of
+        // it, and the answer is named after the slot's error line.
+        const UploadRead &read = reads->reads[index];
+        std::vector<PlanStep> next;
+        if (isPartialConfigAnswer(result.answer, read.start, read.count)) {
+            const QString text = uploadShortAnswerText(slot, ResponseReader(result.answer).byteCount() / 2,
+                                                       read.count, read.start);
+            control.setFailureBox(text);
+            next.push_back(noticeStep(text));
+        } else {
+            control.setFailureBox(transferFailureText(result.outcome));
+        }
         m_result.failedSlots.append(slot);
-        control.setFailureBox(transferFailureText(result.outcome));
-        m_station.ConfigReal.ModuleExist[slot] = kFalse;
-        control.insertNext(continueAt(slot + 1));
+        failSlot(slot);
+        for (PlanStep &s : continueAt(slot + 1))
+            next.push_back(std::move(s));
+        control.insertNext(std::move(next));
         reportProgress(slotReadsFrom(slot + 1));
     };
     return step;
+}
+
+void UploadPlanner::failSlot(int slot)
+{
+    // The slot is left as if it held no module: no page is offered for it
+    // and no Download writes it, since its fields are not what the module has.
+    m_station.ConfigReal.ModuleExist[slot] = kFalse;
+    m_station.ConfigReal.DownloadPending[slot] = kFalse;
 }
 
 PlanStep UploadPlanner::finishedStep()

@@ -60,6 +60,8 @@ private:
     PlanStep slotStep(int slot, Reads reads, size_t index);
     std::vector<PlanStep> continueAt(int slot);
     PlanStep finishedStep();
+    // A slot whose reads failed: it holds no module the tool may edit or write.
+    void failSlot(int slot);
     // Counts one more read done, with `remaining` still to come.
     void reportProgress(int remaining);
     // A slot's reads, as the node blocks read describe them. Made once per

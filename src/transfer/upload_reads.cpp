@@ -97,8 +97,9 @@ QString uploadSlotErrorText(int slot)
 
 QString uploadShortAnswerText(int slot, int received, int asked, uint16_t start)
 {
-    return QStringLiteral("Read IOM %1 short answer: %2 of %3 registers (0x%4)")
+    return QStringLiteral("Read IOM %1 %2 answer: %3 of %4 registers (0x%5)")
         .arg(slot)
+        .arg(received < asked ? QStringLiteral("short") : QStringLiteral("long"))
         .arg(received)
         .arg(asked)
         .arg(QString::number(start, 16).toUpper().rightJustified(4, QLatin1Char('0')));

@@ -35,8 +35,9 @@ std::vector<UploadRead> uploadSlotReads(const NodeConfig &real, int slot);
 
 // Texts of the Upload.
 QString uploadSlotErrorText(int slot); // "Read IOM2 configuration Error!!!"
-// A block answered with fewer registers than asked for (the channels beyond
-// keep their values): "Read IOM 3 short answer: 2 of 16 registers (0x8403)".
+// A block answered with another count of registers than asked for, which
+// fails the slot: "Read IOM 3 short answer: 2 of 16 registers (0x8403)"
+// ("long answer" for more).
 QString uploadShortAnswerText(int slot, int received, int asked, uint16_t start);
 inline constexpr const char *kUploadNodeErrorText = "Read Initial configuration Error!!!";
 inline constexpr const char *kUploadFinishedText = "Upload data from Ondrix-40 finished.";

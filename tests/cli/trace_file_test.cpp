@@ -5,7 +5,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "support/file_faults.h"
+
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace ondrix
 {
@@ -59,6 +64,47 @@ TEST(TraceFile, LinesAreWrittenInBatchesAndAllOfThemAtClose)
     const QByteArray all = fileBytes(path);
     EXPECT_EQ(all.size(), (1000 + many + 1) * line.size());
     EXPECT_TRUE(all.endsWith(formatTraceLine(frame(7)).toUtf8() + '\n'));
+}
+
+// Anything but a regular file is refused before it is opened, so that a FIFO
+// nobody reads never holds the program; a write the system refuses is told in
+// the system's words.
+TEST(TraceFile, RefusesWhatIsNoRegularFileAndTellsTheSystemsWriteError)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString fifo = dir.filePath("fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString path;
+        const char *error;
+    } refused[] = {
+        {fifo, "it is a FIFO, not a regular file"},
+        {dir.path(), "it is a folder, not a regular file"},
+        {dir.filePath("missing/trace.txt"), nullptr},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.path.toStdString());
+        TraceFile trace;
+        EXPECT_FALSE(trace.open(c.path));
+        if (c.error)
+            EXPECT_EQ(trace.errorString(), QLatin1String(c.error));
+        else
+            EXPECT_EQ(trace.errorString(), qt_error_string(ENOENT));
+    }
+
+    const QString path = dir.filePath("trace.txt");
+    TraceFile trace;
+    ASSERT_TRUE(trace.open(path));
+    {
+        test::FileSizeLimit full(100);
+        ASSERT_TRUE(full.active());
+        for (int i = 0; i < 20; ++i)
+            trace.record(frame(i));
+        trace.close();
+    }
+    EXPECT_EQ(trace.writeError(), qt_error_string(EFBIG));
+    EXPECT_EQ(fileBytes(path).size(), 100);
 }
 
 } // namespace

@@ -488,6 +488,47 @@ TEST(ModbusDispatcher, AnswersCutShortAreIgnoredWithoutStoring)
     }
 }
 
+// A configuration block answered with another count of registers than its
+// read asked for is an error answer: nothing of it is stored (the channels it
+// left out would otherwise keep values the module never gave), while the
+// count asked for is stored as before.
+TEST(ModbusDispatcher, AConfigurationBlockOfAnotherSizeThanAskedIsAnErrorAnswer)
+{
+    int checked = 0;
+    for (const DecodeRow &row : decodeRows()) {
+        if (row.kind < RequestKind::ConfigFirst || row.kind >= RequestKind::ConfigEnd)
+            continue;
+        SCOPED_TRACE(row.name);
+        const int received = uint8_t(row.frame[8]) / 2;
+        for (const int asked : {received + 1, received + 14, received - 1}) {
+            if (asked < 1)
+                continue;
+            SCOPED_TRACE(asked);
+            Dispatch dispatch;
+            if (row.prepare)
+                row.prepare(dispatch.station.ConfigReal);
+            const NodeConfig before = dispatch.station.ConfigReal;
+            QString tag = QString::number(row.kind);
+            EXPECT_EQ(DispatchModbusResponse(row.frame, tag, dispatch.station, dispatch.live, dispatch.prompter,
+                                             asked),
+                      DispatchResult::ErrorResponse);
+            EXPECT_EQ(tag, "-1");
+            EXPECT_TRUE(sameDecodedFields(dispatch.station.ConfigReal, before));
+            EXPECT_TRUE(isPartialConfigAnswer(row.frame, row.kind, asked));
+        }
+        Dispatch dispatch;
+        if (row.prepare)
+            row.prepare(dispatch.station.ConfigReal);
+        QString tag = QString::number(row.kind);
+        EXPECT_EQ(
+            DispatchModbusResponse(row.frame, tag, dispatch.station, dispatch.live, dispatch.prompter, received),
+            DispatchResult::Stored);
+        row.check(dispatch.station.ConfigReal, dispatch.live);
+        ++checked;
+    }
+    EXPECT_GT(checked, 10);
+}
+
 struct FailureRow {
     const char *name;
     int32_t kind;

@@ -309,7 +309,8 @@ TEST_F(ModbusLinkTest, EveryRequestEndsOnceWithItsOutcome)
         {"stored", answer("01 04 04 1001 0000"), WaitOutcome::Stored},
         {"exception", answer("01 84 02"), WaitOutcome::ErrorResponse},
         {"wrong unit", answer("02 04 04 1001 0000"), WaitOutcome::ErrorResponse},
-        {"short of its block", answer("01 04 02 1001"), WaitOutcome::NoResponse},
+        // A configuration block of fewer registers than asked is refused at once.
+        {"short of its block", answer("01 04 02 1001"), WaitOutcome::ErrorResponse},
         {"no answer", {}, WaitOutcome::NoResponse},
     };
     for (const auto &row : rows) {

@@ -6,6 +6,8 @@
 
 #include <QRandomGenerator>
 
+#include <malloc.h>
+
 namespace ondrix
 {
 namespace
@@ -203,6 +205,51 @@ TEST(IniDocumentWrite, ValuesReadBackExactlyAndNeverBreakTheLine)
         EXPECT_EQ(reread.value(QStringLiteral("S"), QStringLiteral("after")), QStringLiteral("1"));
         EXPECT_EQ(reread.sectionNames(), QStringList{QStringLiteral("S")});
     }
+}
+
+// The document keeps the text as it came and a few words per line: a file of
+// hundreds of thousands of tiny sections (4 MB) takes a small multiple of its
+// size, not a string, a list and a hash table per section (over 800 MB).
+TEST(IniDocumentRead, AFileOfManyTinySectionsTakesASmallMultipleOfItsSize)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps books of its own";
+#endif
+    QByteArray bytes;
+    int sections = 0;
+    while (bytes.size() < 4 * 1024 * 1024 - 16) {
+        bytes += '[' + QByteArray::number(sections, 36) + "]\r\n";
+        ++sections;
+    }
+    ASSERT_GT(sections, 450000);
+    const auto allocated = [] {
+        const struct mallinfo2 info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    };
+    const size_t before = allocated();
+    {
+        const IniDocument doc = IniDocument::fromBytes(bytes);
+        const size_t used = allocated() - before;
+        EXPECT_LT(used, 12 * size_t(bytes.size())) << used / size_t(sections) << " bytes a section";
+        EXPECT_TRUE(doc.hasSection(QString::number(sections - 1, 36)));
+        EXPECT_TRUE(doc.hasSection(QStringLiteral("0")));
+        EXPECT_FALSE(doc.hasSection(QString::number(sections, 36)));
+        EXPECT_EQ(doc.toBytes(), bytes);
+    }
+    // A long section is searched through an index, and its first key wins.
+    QByteArray longSection = "[Big]\r\n";
+    for (int i = 0; i < 50000; ++i)
+        longSection += "Key" + QByteArray::number(i) + '=' + QByteArray::number(i) + "\r\n";
+    longSection += "key7=again\r\n";
+    IniDocument big = IniDocument::fromBytes(longSection);
+    for (int i = 0; i < 50000; i += 997)
+        EXPECT_EQ(big.value(QStringLiteral("big"), QStringLiteral("KEY%1").arg(i)), QString::number(i));
+    EXPECT_EQ(big.value(QStringLiteral("Big"), QStringLiteral("key7")), QStringLiteral("7"));
+    big.setValue(QStringLiteral("Big"), QStringLiteral("Added"), QStringLiteral("x"));
+    big.setValue(QStringLiteral("Big"), QStringLiteral("Key3"), QStringLiteral("y"));
+    EXPECT_EQ(big.value(QStringLiteral("Big"), QStringLiteral("added")), QStringLiteral("x"));
+    EXPECT_EQ(big.value(QStringLiteral("Big"), QStringLiteral("key3")), QStringLiteral("y"));
+    EXPECT_EQ(big.value(QStringLiteral("Big"), QStringLiteral("Key49999")), QStringLiteral("49999"));
 }
 
 } // namespace

@@ -115,6 +115,36 @@ TEST_F(SafeFileWriterTest, RefusesEverythingButARegularFile)
     EXPECT_TRUE(unsafeSaveTargetReason(path("new-file")).isEmpty());
 }
 
+// The check before a save: what writeFileSafely refuses, and a folder that
+// could not take the file, so that a program can refuse before it does
+// anything else.
+TEST_F(SafeFileWriterTest, TellsASaveThatCannotSucceedBeforeItIsTried)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("fifo")).constData(), 0600), 0);
+    ASSERT_TRUE(putFileBytes(path("plain"), "a file"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    const struct {
+        const char *name;
+        QString problem;
+    } cases[] = {
+        {"fifo", unsafeSaveTargetReason(path("fifo"))},
+        {"folder", unsafeSaveTargetReason(path("folder"))},
+        {"missing/out.ini",
+         QStringLiteral("Cannot save to %1: the folder %2 does not exist; nothing was written.")
+             .arg(path("missing/out.ini"), path("missing"))},
+        {"plain/out.ini", QStringLiteral("Cannot save to %1: %2; nothing was written.")
+                              .arg(path("plain/out.ini"), qt_error_string(ENOTDIR))},
+        {"plain", {}},
+        {"new.ini", {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(saveTargetProblem(path(c.name)), c.problem);
+    }
+    EXPECT_FALSE(saveTargetProblem(QString()).isEmpty());
+    EXPECT_FALSE(unsafeSaveTargetReason(path("fifo")).isEmpty());
+}
+
 TEST_F(SafeFileWriterTest, AFolderThatCannotTakeTheFileGivesTheSystemsError)
 {
     const FileWriteResult result = writeFileSafely(path("missing/station.ini"), "data");

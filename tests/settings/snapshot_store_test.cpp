@@ -105,6 +105,38 @@ TEST_F(SnapshotStoreTest, KeepsTheNewestHundredAndLeavesOtherFilesAlone)
     EXPECT_TRUE(QFileInfo::exists(notes));
 }
 
+// Snapshots whose names carry a later time (a clock that was ahead, files
+// copied from another computer) do not push out the one just saved: the
+// files are pruned by modification time, and the new one is always kept.
+TEST_F(SnapshotStoreTest, TheSnapshotJustSavedIsKeptAmongOthersNamedLater)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-30);
+    QStringList later;
+    for (int i = 0; i < SnapshotStore::kKept; ++i) {
+        const QString name = QDir(folder()).filePath(
+            QStringLiteral("Bench_unknown_2099%1-120000-000.ini").arg(1001 + i, 4, 10, QLatin1Char('0')));
+        ASSERT_TRUE(putFileBytes(name, "[Config0]\r\n"));
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        // Named in time order, written in the opposite one: the first name
+        // is the newest file.
+        ASSERT_TRUE(file.setFileTime(longAgo.addSecs(SnapshotStore::kKept - i), QFileDevice::FileModificationTime));
+        later << name;
+    }
+    NodeConfig config;
+    config.Controller = QStringLiteral("Bench");
+    SnapshotStore store(folder());
+    const SnapshotResult saved = store.save(config, QString(), kNoon);
+    ASSERT_TRUE(saved) << saved.errorText.toStdString();
+    EXPECT_TRUE(QFileInfo(saved.path).isFile());
+    const QStringList kept = store.snapshots();
+    ASSERT_EQ(kept.size(), SnapshotStore::kKept);
+    EXPECT_EQ(kept.front(), saved.path);
+    EXPECT_EQ(kept.mid(1), later.mid(0, SnapshotStore::kKept - 1));
+    EXPECT_FALSE(QFileInfo::exists(later.last())) << "the oldest file was kept";
+}
+
 TEST_F(SnapshotStoreTest, AFolderThatCannotBeMadeOrAFullDiskSaysWhyAndLeavesNoFile)
 {
     NodeConfig config;

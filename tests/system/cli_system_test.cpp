@@ -505,20 +505,31 @@ TEST_F(CliSystemTest, FilesThatCannotServeAreRefusedBeforeConnecting)
 
 TEST_F(CliSystemTest, RefusedDownloadSlotExitsWithThreeAfterTheOtherSlots)
 {
-    // The file names a module in slot 6 that this controller does not have:
-    // the controller refuses its commands, the others are written.
+    // The file names a module in slot 6 that this controller does not have;
+    // without the Upload before a snapshot the tool does not know it: the
+    // controller refuses its commands, the others are written.
     SimProcess sim({"--station", exampleStation("small_station.ini"), "--static"});
     ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
     QString text = readText(exampleStation("small_station.ini"));
     text += QStringLiteral("\n[Node0_Slot6]\nModule=Q-5120\nDIChannel=32\n");
     ASSERT_TRUE(writeText(path("extra.ini"), text));
-    const CliRun run = runCli(withPorts(sim, {"download", path("extra.ini")}));
+    const CliRun run = runCli(withPorts(sim, {"download", "--no-snapshot", path("extra.ini")}));
     EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
     const QStringList lines = run.errLines();
     EXPECT_TRUE(lines.contains(QStringLiteral("Write IOM 3 configuration OK!")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Write IOM 6 configuration Error!!!")));
     EXPECT_TRUE(lines.contains(QStringLiteral("Message: Receive Error Messages on slot 6")));
     EXPECT_EQ(lines.filter(QStringLiteral("Download data to Ondrix-40 finished.")).size(), 1);
+
+    // With the Upload before the snapshot the tool knows the slot is empty
+    // and does not write it.
+    const CliRun known = runCli(withPorts(sim, {"download", path("extra.ini")}));
+    EXPECT_EQ(known.exitCode, 3) << known.err.toStdString();
+    EXPECT_TRUE(known.errLines().contains(
+        QStringLiteral("ondrix40-cli: slot 6 is not written: the file has a Q-5120, the controller no module")))
+        << known.err.toStdString();
+    EXPECT_FALSE(known.err.contains(QLatin1String("Write IOM 6 configuration")));
+    EXPECT_TRUE(known.errLines().contains(QStringLiteral("Write IOM 3 configuration OK!")));
 }
 
 // The Upload and Download progress line is for people at a terminal: a pipe

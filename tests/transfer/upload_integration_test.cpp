@@ -1,5 +1,6 @@
 // Upload against the simulated controller over loopback: the real sockets,
 // dispatcher and step runner, with the controller's faults injected.
+#include "model/config_page.h"
 #include "model/record_operations.h"
 #include "transfer/transfer_rig.h"
 
@@ -199,25 +200,58 @@ TEST(UploadIntegration, FailedSlotIsClearedAloneAfterItsFullWait)
     }
 }
 
-// A block answered with fewer registers than channels is stored (the
-// channels beyond keep their values), and the status line says so.
-TEST(UploadIntegration, AShortAnswerIsStoredAndReported)
+// A block answered with fewer registers than its read asked for fails the
+// slot as an error answer does: nothing of the block is stored, the slot's
+// other reads are skipped, the short answer is named, and the slot is left
+// as if it held no module, so that no page offers it and no Download writes
+// it, even when it is marked.
+TEST(UploadIntegration, AShortAnswerFailsItsSlotAndNothingOfItIsStoredOrWritten)
 {
     TransferRig rig(exampleStation("demo_station.ini"));
     SimulatorFaults faults;
-    faults.shortAddress = 0x8422; // slot 2's high scaling limits
+    faults.shortAddress = 0x8440; // slot 0's high alarms, 16 channels
     rig.sim.setFaults(faults);
     ASSERT_TRUE(rig.connect());
+    for (int c = 0; c < 16; ++c)
+        rig.station.ConfigReal.HighAlarmVal[0][c] = 1234;
     ASSERT_TRUE(runUpload(rig));
-    EXPECT_TRUE(rig.upload.result().ok());
-    const int channels = rig.station.ConfigReal.AIChannel[2] + rig.station.ConfigReal.AOChannel[2];
-    ASSERT_GT(channels, 2);
-    const QString text = QStringLiteral("Read IOM 2 short answer: 2 of %1 registers (0x8422)").arg(channels);
-    const qsizetype at = rig.sink.statuses.indexOf(text);
-    ASSERT_GE(at, 1) << rig.sink.statuses.join('\n').toStdString();
-    EXPECT_EQ(rig.sink.statuses[at - 1], QStringLiteral("Read IOM 2 high scaling limit OK!"));
-    EXPECT_TRUE(rig.sink.logs.contains(text));
-    EXPECT_EQ(rig.sink.statuses.filter(QStringLiteral("short answer")).size(), 1);
+
+    const UploadResult &result = rig.upload.result();
+    EXPECT_FALSE(result.ok());
+    EXPECT_EQ(result.failedSlots, QList<int>{0});
+    const NodeConfig &real = rig.station.ConfigReal;
+    EXPECT_EQ(real.ModuleExist[0], kFalse);
+    EXPECT_EQ(real.DownloadPending[0], kFalse);
+    // A click on the slot opens no page, although the module still runs.
+    EXPECT_FALSE(slotHasConfigPage(real, 0));
+    EXPECT_TRUE(slotHasConfigPage(real, 1));
+    for (int c = 0; c < 16; ++c)
+        EXPECT_EQ(real.HighAlarmVal[0][c], 1234) << "channel " << c;
+    const std::vector<int> served = rig.servedAddresses(4);
+    EXPECT_FALSE(contains(served, 0x8450)) << "slot 0 went on after its short answer";
+    EXPECT_TRUE(contains(served, 0x8451)) << "slot 1 was not read";
+    EXPECT_EQ(real.ModuleExist[1], kTrue);
+
+    const QString shortText = QStringLiteral("Read IOM 0 short answer: 2 of 16 registers (0x8440)");
+    const qsizetype at = rig.sink.statuses.indexOf(QStringLiteral("Read IOM0 configuration Error!!!"));
+    ASSERT_GE(at, 0) << rig.sink.statuses.join('\n').toStdString();
+    ASSERT_LT(at + 1, rig.sink.statuses.size());
+    EXPECT_EQ(rig.sink.statuses[at + 1], shortText);
+    EXPECT_TRUE(rig.sink.logs.contains(shortText));
+    EXPECT_EQ(rig.prompter.messageTexts(), QStringList{shortText});
+
+    // The copy the editor works on has no module there; marked all the same,
+    // the slot is not written.
+    SetConfig_RealToSetting(rig.station, 0);
+    EXPECT_EQ(rig.station.ConfigSetting.ModuleExist[0], kFalse);
+    rig.station.ConfigSetting.DownloadPending[0] = kTrue;
+    rig.station.ConfigSetting.DownloadPending[1] = kTrue;
+    QSignalSpy downloaded(&rig.download, &DownloadSequence::finished);
+    ASSERT_TRUE(rig.download.WriteStationConfiguration(0));
+    ASSERT_TRUE(!downloaded.isEmpty() || downloaded.wait(20000));
+    EXPECT_EQ(rig.download.result().writtenSlots, QList<int>{1});
+    for (const std::vector<uint16_t> &command : rig.commandsSent())
+        EXPECT_NE(command.at(1), 0) << "command " << command.at(0) << " written to slot 0";
 }
 
 TEST(UploadIntegration, NodeBlockFailureClearsEverySlotAndWritesNoFinishedLine)
