@@ -423,7 +423,7 @@ TEST_F(MonitorPollerTest, CountsOfASlotWithoutRowsAreNoFailure)
     buildFullStation();
     rig.poller.toggleMonitoring();
     ASSERT_TRUE(rig.poller.isMonitoring());
-    rig.station.ConfigReal.DIChannel[6] = 4; // no rows were built for slot 6
+    rig.station.ConfigReal.DIChannel[6] = 4;        // no rows were built for slot 6
     rig.station.ConfigReal.ModuleExist[1] = kFalse; // the AO module
     for (int state = 0; state < 6; ++state) {
         rig.poller.setPollState(int16_t(state));
