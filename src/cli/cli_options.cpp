@@ -89,7 +89,8 @@ QString exitCodesText()
         "before anything is sent.\n"
         "\n"
         "Status and event-log texts go to stderr. Exit codes: 0 success (diff: no\n"
-        "difference), 1 usage error or a value a page refuses, 2 connection failure,\n"
+        "difference), 1 usage error, a file refused before connecting or a value a\n"
+        "page refuses, 2 connection failure,\n"
         "3 a transfer step failed, a snapshot could not be saved, or an output write\n"
         "was refused or not answered, or no HART reply came within 500 ms, 4 diff found\n"
         "a difference.");

@@ -57,8 +57,9 @@ int main(int argc, char **argv)
     if (options.command == CliCommand::Download || options.command == CliCommand::Diff) {
         // A file that cannot be read or is no settings file would load as an
         // empty station and download nothing: refuse it before connecting.
+        // The command line was right, so the message stands alone.
         if (const std::optional<QString> problem = settingsFileProblem(options.file)) {
-            err << "ondrix40-cli: " << *problem << "\n\n" << cliUsageText();
+            err << "ondrix40-cli: " << *problem << '\n';
             return kExitUsage;
         }
     }

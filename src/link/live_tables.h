@@ -15,6 +15,11 @@ namespace ondrix
 enum class LiveTable { DI, DO, AI, AO, PI, PO, IomSummary, McuSummary };
 inline constexpr int kLiveReadCount = 6;
 
+// How one read of the polling cycle ended: answered and stored, refused
+// (an error answer), unanswered (nothing usable within its limit), or not
+// sent because another request still occupied the link.
+enum class PollReadOutcome { Answered, Refused, Unanswered, Skipped };
+
 // What the link writes into: the tables of the monitoring views. The
 // connection rebuilds them (empty of values) when it connects and
 // disconnects; each polling tick refreshes the value cells of one table from
@@ -36,6 +41,10 @@ public:
     virtual std::optional<QString> refreshLiveTable(LiveTable table, const Station &station) = 0;
     virtual std::optional<QString> refreshIomSummary(const Station &station) = 0;
     virtual void refreshMcuSummary(const Station &station) = 0;
+
+    // A read of the cycle for a table ended: the tables mark the values a
+    // failed read leaves behind as stale, and an answered one as fresh.
+    virtual void readEnded(LiveTable table, PollReadOutcome outcome) = 0;
 };
 
 } // namespace ondrix

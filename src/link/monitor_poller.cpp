@@ -169,7 +169,13 @@ void MonitorPoller::onRequestEnded(const RequestEnd &end)
         return;
     const LiveTable table = m_liveRead->second;
     m_liveRead.reset();
-    emit readEnded(table, pollReadOutcome(end.outcome));
+    endRead(table, pollReadOutcome(end.outcome));
+}
+
+void MonitorPoller::endRead(LiveTable table, PollReadOutcome outcome)
+{
+    m_tables.readEnded(table, outcome);
+    emit readEnded(table, outcome);
 }
 
 void MonitorPoller::onDisconnecting()
@@ -200,7 +206,7 @@ void MonitorPoller::tick()
         if (m_tables.hasRows(table)) {
             const uint16_t tid = m_modbus.nextTransactionId();
             if (m_modbus.isBusy())
-                emit readEnded(table, PollReadOutcome::Skipped);
+                endRead(table, PollReadOutcome::Skipped);
             else if (m_modbus.send(*liveRequest(state), state < 4 ? RequestKind::Live16 : RequestKind::Live32,
                                    kLiveReadLimitMs))
                 m_liveRead = std::pair{tid, table};
@@ -246,7 +252,7 @@ void MonitorPoller::readStatus(LiveTable table, int kind, const ModbusRequest &r
         return;
     }
     if (m_modbus.isBusy() || !m_modbus.send(request, kind, kStatusWaitMs, true)) {
-        emit readEnded(table, PollReadOutcome::Skipped);
+        endRead(table, PollReadOutcome::Skipped);
         then();
         return;
     }
@@ -255,7 +261,7 @@ void MonitorPoller::readStatus(LiveTable table, int kind, const ModbusRequest &r
         [this, table, then](bool) {
             const PollReadOutcome outcome = pollReadOutcome(outcomeFromTag(m_modbus.tag()));
             m_modbus.release();
-            emit readEnded(table, outcome);
+            endRead(table, outcome);
             then();
         });
 }

@@ -17,17 +17,14 @@ namespace ondrix
 
 class ControllerConnection;
 
-// How one read of the polling cycle ended: answered and stored, refused
-// (an error answer), unanswered (nothing usable within its limit), or not
-// sent because another request still occupied the link.
-enum class PollReadOutcome { Answered, Refused, Unanswered, Skipped };
-
 // The polling cycle (Timer1): while monitoring is on, each tick sends one
 // live read for one table and refreshes that table's cells from the values
 // stored so far; tick 6 reads the module and MCU status blocks, waiting up to
 // 100 ms for each, and refreshes both summaries; tick 7 rests. A tick that
 // finds another request in flight skips its request silently (the kind a
 // sender waits for is never overwritten) and still refreshes and advances.
+// How each read ended goes to the tables (which mark stale values) and to
+// readEnded().
 class MonitorPoller : public QObject
 {
     Q_OBJECT
@@ -91,6 +88,7 @@ signals:
     void readEnded(ondrix::LiveTable table, ondrix::PollReadOutcome outcome);
 
 private:
+    void endRead(LiveTable table, PollReadOutcome outcome);
     void finishTick(int stateDone);
     void failTick(const QString &description);
     void readStatus(LiveTable table, int kind, const ModbusRequest &request, std::function<void()> then);

@@ -179,6 +179,8 @@ void MappingTableView::attach(MappingTables *tables)
     if (tables) {
         connect(tables, &MappingTables::rebuilt, this, &MappingTableView::showAll);
         connect(tables, &MappingTables::cellsChanged, this, &MappingTableView::showTable);
+        connect(tables, &MappingTables::freshnessChanged, this,
+                [this](MonitorTable table) { showFreshness(table, false); });
     }
     showAll();
 }
@@ -208,10 +210,36 @@ void MappingTableView::showTable(MonitorTable table)
 {
     if (!m_tables)
         return;
-    fill(m_views[size_t(table)], table, m_tables->table(table));
+    showFreshness(table, fill(m_views[size_t(table)], table, m_tables->table(table)));
 }
 
-void MappingTableView::fill(QTreeWidget *view, MonitorTable table, const TableData &data)
+QColor MappingTableView::staleTextColor() const
+{
+    return palette().color(QPalette::Disabled, QPalette::Text);
+}
+
+void MappingTableView::showFreshness(MonitorTable table, bool newRows)
+{
+    const QString text = m_tables ? m_tables->freshness().staleCellText(table) : QString();
+    QString &shown = m_staleShown[size_t(table)];
+    if (!newRows && text == shown)
+        return;
+    shown = text;
+    // No foreground at all, not an empty brush, gives the cells the palette's text colour.
+    const QVariant foreground = text.isEmpty() ? QVariant() : QVariant(QBrush(staleTextColor()));
+    QTreeWidget *view = m_views[size_t(table)];
+    for (int r = 0; r < view->topLevelItemCount(); ++r) {
+        QTreeWidgetItem *item = view->topLevelItem(r);
+        for (int c = 0; c < view->columnCount(); ++c) {
+            if (!isLiveColumn(table, c))
+                continue;
+            item->setData(c, Qt::ForegroundRole, foreground);
+            item->setToolTip(c, text);
+        }
+    }
+}
+
+bool MappingTableView::fill(QTreeWidget *view, MonitorTable table, const TableData &data)
 {
     // Rows are only replaced when their number changed, so a refresh of
     // cells keeps the selection and the scroll position.
@@ -226,7 +254,7 @@ void MappingTableView::fill(QTreeWidget *view, MonitorTable table, const TableDa
             items << item;
         }
         view->addTopLevelItems(items);
-        return;
+        return true;
     }
     for (int r = 0; r < data.rowCount(); ++r) {
         QTreeWidgetItem *item = view->topLevelItem(r);
@@ -236,6 +264,7 @@ void MappingTableView::fill(QTreeWidget *view, MonitorTable table, const TableDa
                 item->setText(c, text);
         }
     }
+    return false;
 }
 
 int MappingTableView::selectedRow(MonitorTable table) const

@@ -23,7 +23,9 @@ class TableData;
 // summaries, and the "Save" button of the summaries. Shows the rows and cells
 // of a MappingTables object; a double-click is passed on as a signal. Each
 // list's context menu copies the selected rows (Ctrl+C too) and asks for
-// the export of the whole table as CSV.
+// the export of the whole table as CSV. The live cells of a table whose last
+// read failed are greyed, their tooltip names the failure and the time of
+// the read they show.
 class MappingTableView : public QWidget
 {
     Q_OBJECT
@@ -53,13 +55,18 @@ public:
     void copySelectedRows(MonitorTable table);
     QMenu *contextMenu(MonitorTable table) const { return m_menus[size_t(table)]; }
 
+    // The text colour of stale live cells.
+    QColor staleTextColor() const;
+
 signals:
     void rowDoubleClicked(ondrix::MonitorTable table, int row);
     void saveSummaryClicked();
     void exportCsvRequested(ondrix::MonitorTable table);
 
 private:
-    void fill(QTreeWidget *view, MonitorTable table, const TableData &data);
+    // True when the rows were made anew.
+    bool fill(QTreeWidget *view, MonitorTable table, const TableData &data);
+    void showFreshness(MonitorTable table, bool newRows);
     void tabClicked(int tab);
     void addContextMenu(QTreeWidget *view, MonitorTable table);
 
@@ -68,6 +75,8 @@ private:
     QPushButton *m_saveSummary = nullptr;
     std::array<QTreeWidget *, kMonitorTableCount> m_views{};
     std::array<QMenu *, kMonitorTableCount> m_menus{};
+    // The tooltip the live cells of each list carry now (empty: current).
+    std::array<QString, kMonitorTableCount> m_staleShown{};
 };
 
 } // namespace ondrix

@@ -40,11 +40,6 @@ int16_t channelCount(MonitorTable table, const NodeConfig &real, int slot)
     }
 }
 
-int usableChannels(MonitorTable table, const NodeConfig &real, int slot)
-{
-    return std::clamp<int>(channelCount(table, real, slot), 0, channelCapacity(table));
-}
-
 QString slotText(int slot)
 {
     return QStringLiteral("%1").arg(slot, 2, 10, QLatin1Char('0'));
@@ -80,6 +75,7 @@ void MappingTables::BuildMappingTables(const Station &station, int16_t node)
     for (TableData &t : m_tables)
         t.clear();
     m_live = LiveValues{};
+    m_freshness.reset();
 
     if (node == 0) {
         const NodeConfig &real = station.ConfigReal;
@@ -157,17 +153,23 @@ std::optional<QString> MappingTables::refreshChannel(MonitorTable table, int slo
             .arg(tabCaption(int(table)));
 
     const QString address = addressText(channelAddress(table, slot, channel));
-    TableData &data = mutableTable(table);
-    const int row = data.findRow(address);
+    const int row = this->table(table).findRow(address);
     if (row < 0)
         return QStringLiteral("No row %1 in %2").arg(address, tabCaption(int(table)));
+    return refreshRow(table, row, slot, channel, station, live);
+}
 
+std::optional<QString> MappingTables::refreshRow(MonitorTable table, int row, int slot, int channel,
+                                                 const Station &station, const LiveValues &live)
+{
+    TableData &data = mutableTable(table);
     int16_t rangeCode = 0;
     if (table == MonitorTable::AIMapping || table == MonitorTable::AOMapping) {
         const QString comment = data.cell(row, CommentColumn);
         const std::optional<int16_t> code = rangeCodeFromComment(comment);
         if (!code)
-            return QStringLiteral("No range code in the comment \"%1\" of row %2").arg(comment, address);
+            return QStringLiteral("No range code in the comment \"%1\" of row %2")
+                .arg(comment, data.cell(row, AddressColumn));
         rangeCode = *code;
     }
     data.setCell(row, ValueColumn, valueText(table, slot, channel, rangeCode, station.ConfigReal, live));
@@ -177,15 +179,26 @@ std::optional<QString> MappingTables::refreshChannel(MonitorTable table, int slo
 std::optional<QString> MappingTables::refreshMappingTable(MonitorTable table, const Station &station,
                                                           const LiveValues &live)
 {
+    if (!isMappingTable(table)) {
+        emit cellsChanged(table);
+        return QStringLiteral("%1 is not a mapping table").arg(tableObjectName(table));
+    }
+    // The rows the last rebuild made, not the counts ConfigReal has now: a
+    // slot whose Upload failed (its counts known, its module not present) or
+    // a count changed since then names rows the table does not hold.
+    const TableData &data = this->table(table);
     std::optional<QString> failure;
-    if (isMappingTable(table)) {
-        for (int slot = 0; slot < kUsedSlots && !failure; ++slot) {
-            const int channels = usableChannels(table, station.ConfigReal, slot);
-            for (int c = 0; c < channels && !failure; ++c)
-                failure = refreshChannel(table, slot, c, station, live);
-        }
-    } else {
-        failure = QStringLiteral("%1 is not a mapping table").arg(tableObjectName(table));
+    for (int row = 0; row < data.rowCount() && !failure; ++row) {
+        bool slotRead = false;
+        bool channelRead = false;
+        const int slot = data.cell(row, SlotColumn).toInt(&slotRead);
+        const int channel = data.cell(row, ChannelColumn).toInt(&channelRead);
+        if (!slotRead || !channelRead || slot < 0 || slot >= kUsedSlots || channel < 0 ||
+            channel >= channelCapacity(table))
+            failure = QStringLiteral("Row %1 of %2 names no channel")
+                          .arg(data.cell(row, AddressColumn), tabCaption(int(table)));
+        else
+            failure = refreshRow(table, row, slot, channel, station, live);
     }
     emit cellsChanged(table);
     return failure;
@@ -203,7 +216,30 @@ bool MappingTables::hasRows(LiveTable table) const
 
 std::optional<QString> MappingTables::refreshLiveTable(LiveTable table, const Station &station)
 {
-    return refreshMappingTable(monitorTable(table), station, m_live);
+    std::optional<QString> failure = refreshMappingTable(monitorTable(table), station, m_live);
+    noteShown(monitorTable(table));
+    return failure;
+}
+
+void MappingTables::readEnded(LiveTable table, PollReadOutcome outcome)
+{
+    noteReadEnded(table, outcome, QDateTime::currentDateTime());
+}
+
+void MappingTables::noteReadEnded(LiveTable table, PollReadOutcome outcome, const QDateTime &at)
+{
+    const MonitorTable which = monitorTable(table);
+    const bool wentStale = m_freshness.readEnded(which, outcome, at);
+    if (outcome == PollReadOutcome::Refused || outcome == PollReadOutcome::Unanswered)
+        emit freshnessChanged(which);
+    if (wentStale)
+        emit liveReadFailed(m_freshness.failureStatusText(which));
+}
+
+void MappingTables::noteShown(MonitorTable table)
+{
+    if (m_freshness.shown(table))
+        emit freshnessChanged(table);
 }
 
 std::optional<QString> MappingTables::refreshIomSummary(const Station &station)
@@ -230,6 +266,7 @@ std::optional<QString> MappingTables::refreshIomSummary(const Station &station)
         iom.setCell(row, IomChBrokenColumn, hexLong(real.CHBrokenStatus[slot], 8));
     }
     emit cellsChanged(MonitorTable::IOMSummary);
+    noteShown(MonitorTable::IOMSummary);
     return failure;
 }
 
@@ -247,6 +284,7 @@ void MappingTables::refreshMcuSummary(const Station &station)
     mcu.setCell(0, McuLightFaultColumn, hexLong(real.LightFault, 8));
     mcu.setCell(0, McuHeavyFaultColumn, hexLong(real.HeavyFault, 8));
     emit cellsChanged(MonitorTable::MCUSummary);
+    noteShown(MonitorTable::MCUSummary);
 }
 
 } // namespace ondrix

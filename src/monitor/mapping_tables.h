@@ -5,6 +5,7 @@
 #include "model/station.h"
 #include "monitor/monitor_table.h"
 #include "monitor/table_data.h"
+#include "monitor/table_freshness.h"
 
 #include <QObject>
 #include <QString>
@@ -46,12 +47,13 @@ public:
     int findChannelRow(MonitorTable table, int address) const;
 
     // Writes the "Value" cells of one mapping table from ConfigReal and live,
-    // for every channel that ConfigReal's channel counts give. Returns the
-    // description of the first failure (a missing row, a comment without a
+    // for every row the table holds (the channels of the last rebuild).
+    // Returns the description of the first failure (a comment without a
     // range code); cells written before it keep their new texts.
     std::optional<QString> refreshMappingTable(MonitorTable table, const Station &station,
                                                const LiveValues &live);
-    // The same for one channel of a slot.
+    // The same for one channel of a slot; a channel the table has no row for
+    // is a failure.
     std::optional<QString> refreshChannel(MonitorTable table, int slot, int channel, const Station &station,
                                           const LiveValues &live);
 
@@ -65,20 +67,35 @@ public:
     std::optional<QString> refreshLiveTable(LiveTable table, const Station &station) override;
     static MonitorTable monitorTable(LiveTable table);
 
+    // Whether each table's live cells are current; a rebuild makes all
+    // current. readEnded() notes a read of the cycle at the present time.
+    const TableFreshness &freshness() const { return m_freshness; }
+    void readEnded(LiveTable table, PollReadOutcome outcome) override;
+    void noteReadEnded(LiveTable table, PollReadOutcome outcome, const QDateTime &at);
+
 signals:
     // Every table was rebuilt.
     void rebuilt();
     // Cells of one table changed.
     void cellsChanged(ondrix::MonitorTable table);
+    // A table went stale or current again, or its failure changed.
+    void freshnessChanged(ondrix::MonitorTable table);
+    // A table went stale: the status line names the failure.
+    void liveReadFailed(const QString &statusText);
 
 private:
     TableData &mutableTable(MonitorTable which);
     void addChannelRows(MonitorTable table, const NodeConfig &real, int slot, int16_t count);
+    std::optional<QString> refreshRow(MonitorTable table, int row, int slot, int channel,
+                                      const Station &station, const LiveValues &live);
     QString valueText(MonitorTable table, int slot, int channel, int16_t rangeCode, const NodeConfig &real,
                       const LiveValues &live) const;
 
+    void noteShown(MonitorTable table);
+
     std::array<TableData, kMonitorTableCount> m_tables;
     LiveValues m_live;
+    TableFreshness m_freshness;
 };
 
 } // namespace ondrix

@@ -4,6 +4,8 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 #include <cmath>
 
 namespace ondrix
@@ -12,6 +14,8 @@ namespace ondrix
 ChannelPicker::ChannelPicker(const MappingTables &tables, QObject *parent)
     : QObject(parent), m_tables(tables), m_random([] { return QRandomGenerator::global()->generateDouble(); })
 {
+    // A window opened before the Upload would otherwise never offer a channel.
+    connect(&tables, &MappingTables::rebuilt, this, &ChannelPicker::refill);
 }
 
 void ChannelPicker::reload()
@@ -32,6 +36,27 @@ void ChannelPicker::reload()
         chooseClass(0);
     else
         emit changed();
+}
+
+void ChannelPicker::refill()
+{
+    const std::optional<ScopeKind> picked = kind();
+    const QString address = addressText();
+    const int track = m_trackIndex;
+    const uint32_t color = m_lineColor;
+    reload();
+    if (!picked)
+        return;
+    const auto at = std::find(m_kinds.begin(), m_kinds.end(), *picked);
+    if (at == m_kinds.end())
+        return;
+    chooseClass(int(at - m_kinds.begin()));
+    const int addressIndex = int(m_addressTexts.indexOf(address));
+    if (addressIndex < 0)
+        return;
+    chooseAddress(addressIndex);
+    chooseTrack(track);
+    setLineColor(color);
 }
 
 void ChannelPicker::chooseClass(int index)

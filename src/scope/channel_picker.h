@@ -28,6 +28,10 @@ public:
 
     // Fills the classes whose mapping table has rows and selects the first.
     void reload();
+    // The tables were rebuilt (a connect, an Upload, a load, a Download):
+    // fills the classes again and keeps the class, address, track and colour
+    // picked when the tables still offer them.
+    void refill();
     void chooseClass(int index);
     void chooseAddress(int index);
     void chooseTrack(int index);

@@ -53,6 +53,15 @@ Scope::AddResult Scope::add()
     const std::optional<int> address = addressFromText(addressText);
     if (addressText.isEmpty() || trackText.isEmpty() || !kind || !address)
         return AddResult::Nothing;
+    const QString ioClass = kindAbbreviation(*kind);
+    for (const ScopeChannel &existing : std::as_const(m_channels)) {
+        if (existing.ioClass == ioClass && existing.address == *address) {
+            m_prompter.message(QStringLiteral("Message"),
+                               QStringLiteral("%1 %2 is already in the Scope.").arg(ioClass, addressText),
+                               PromptIcon::Exclamation);
+            return AddResult::AlreadyThere;
+        }
+    }
 
     if (!m_polling.isMonitoring())
         m_polling.switchMonitoringOn();
@@ -60,7 +69,7 @@ Scope::AddResult Scope::add()
         m_timer.start();
 
     ScopeChannel channel;
-    channel.ioClass = kindAbbreviation(*kind);
+    channel.ioClass = ioClass;
     channel.address = uint16_t(*address);
     channel.color = m_picker.lineColor();
     channel.visible = true;
@@ -117,7 +126,8 @@ void Scope::togglePause()
 
 void Scope::chooseLineColor()
 {
-    m_picker.setLineColor(askColor(m_picker.lineColor()).value_or(m_buttonTextColor));
+    if (const std::optional<uint32_t> color = askColor(m_picker.lineColor()))
+        m_picker.setLineColor(*color);
 }
 
 std::optional<uint32_t> Scope::askColor(uint32_t initial)
@@ -211,11 +221,17 @@ void Scope::gridClicked(int row, int column)
         emit channelInfoRequested();
         return;
     }
-    case GridColorColumn:
-        channel.color = askColor(channel.color).value_or(m_buttonTextColor);
-        m_chart.setSeriesColor(k, channel.color);
+    case GridColorColumn: {
+        // A cancelled dialog keeps the line's colour. The dialog lets events
+        // run: a Clear may have emptied the list meanwhile.
+        const std::optional<uint32_t> color = askColor(channel.color);
+        if (!color || k >= channelCount())
+            return;
+        m_channels[k].color = *color;
+        m_chart.setSeriesColor(k, *color);
         emit channelsChanged();
         return;
+    }
     case GridVisibleColumn:
         channel.visible = !channel.visible;
         m_chart.setSeriesVisible(k, channel.visible);

@@ -37,15 +37,13 @@ public:
         GridTrackColumn,
         GridVisibleColumn
     };
-    enum class AddResult { Added, Full, Nothing };
+    enum class AddResult { Added, Full, AlreadyThere, Nothing };
 
     Scope(const MappingTables &tables, ScopePolling &polling, Prompter &prompter, QObject *parent = nullptr);
 
     // Clock of the samples, ms since the epoch; the workstation's unless a
     // test gives its own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
-    // What a cancelled colour dialog gives: the system's button-text colour.
-    void setButtonTextColor(uint32_t rgb) { m_buttonTextColor = rgb; }
 
     TrendChart &chart() { return m_chart; }
     const TrendChart &chart() const { return m_chart; }
@@ -63,7 +61,8 @@ public:
     // The window opens: classes with rows, first class selected, no channels.
     void open();
     // "Add": the picked class, address, colour and track become the next
-    // channel. "full" when 50 exist.
+    // channel. "full" when 50 exist; a channel already in the Scope is
+    // refused with a message and the selection stays.
     AddResult add();
     // Picks the class and address, then "Add" with the track the selectors
     // offer; false when the tables have no such channel.
@@ -72,7 +71,8 @@ public:
     void clear();
     // "Pause" / "Continue".
     void togglePause();
-    // cmdColor: the colour dialog sets the next channel's line colour.
+    // cmdColor: the colour dialog sets the next channel's line colour; a
+    // cancelled dialog keeps it.
     void chooseLineColor();
 
     // One tick of the scope timer: samples every channel.
@@ -111,7 +111,6 @@ private:
     ScopeSelectedChannel m_selected;
     QTimer m_timer;
     std::function<qint64()> m_clock;
-    uint32_t m_buttonTextColor = 0x000000;
 };
 
 } // namespace ondrix

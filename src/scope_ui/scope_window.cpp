@@ -85,7 +85,6 @@ ScopeWindow::ScopeWindow(const MappingTables &tables, ScopePolling &polling, Mod
 {
     setObjectName(QStringLiteral("frmScope"));
     setWindowTitle(QStringLiteral("Scope"));
-    m_scope.setButtonTextColor(palette().color(QPalette::ButtonText).rgb() & 0xFFFFFFu);
     buildControls();
 
     connect(&m_scope.picker(), &ChannelPicker::changed, this, &ScopeWindow::refreshSelectors);

@@ -24,6 +24,10 @@ ShellSession::ShellSession(MainWindow &window, ControllerCore &core, ClosablePro
     connect(&m_core.connection, &ControllerConnection::setNetIdFinished, this,
             [this](bool, const QString &text) { m_window.setNetIdText(text); });
     connect(&m_core.poller, &MonitorPoller::monitorStateChanged, this, &ShellSession::onMonitorStateChanged);
+    // Values a failed live read left in the tables are greyed there; the
+    // status line names the failure.
+    connect(&m_core.tables, &MappingTables::liveReadFailed, this,
+            [this](const QString &text) { m_window.reportSink().showStatus(text); });
     // The buttons and the caption follow an Upload before anyone hears that it
     // finished; the picture, first slot and labels came with the replaced
     // station.

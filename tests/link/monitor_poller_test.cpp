@@ -182,6 +182,15 @@ TEST_F(MonitorPollerTest, EachReadOfTheCycleReportsHowItEnded)
         EXPECT_EQ(ended, row.ended);
         EXPECT_FALSE(rig.poller.liveReadPending());
     }
+    // The tables heard the same: the values of the failed reads are stale.
+    for (const auto &[table, stale] : {std::pair{MonitorTable::DIMapping, false},
+                                       {MonitorTable::DOMapping, true},
+                                       {MonitorTable::AIMapping, true},
+                                       {MonitorTable::AOMapping, true},
+                                       {MonitorTable::PIMapping, false},
+                                       {MonitorTable::IOMSummary, true},
+                                       {MonitorTable::MCUSummary, false}})
+        EXPECT_EQ(rig.tables.freshness().isStale(table), stale) << tableObjectName(table).toStdString();
 
     // A read that finds another request in flight is not sent.
     ASSERT_TRUE(rig.modbus.send(readRequest(4, 0x8000, 2), 0x8000, 500, true));
@@ -373,22 +382,57 @@ TEST_F(MonitorPollerTest, TheEchoOfAWriteDoesNotDisturbTheNextPoll)
 namespace
 {
 
-// A tick that cannot refresh its table (a row that cannot be found) shows
-// the failure and switches monitoring off.
+// Tables whose refresh fails, as a damaged table would.
+class FailingTables : public LiveTables
+{
+public:
+    void BuildMappingTables(const Station &, int16_t) override {}
+    bool hasRows(LiveTable) const override { return true; }
+    std::optional<QString> refreshLiveTable(LiveTable, const Station &) override
+    {
+        return QStringLiteral("No range code in the comment \"\" of row 000 [000]");
+    }
+    std::optional<QString> refreshIomSummary(const Station &) override { return std::nullopt; }
+    void refreshMcuSummary(const Station &) override {}
+    void readEnded(LiveTable, PollReadOutcome) override {}
+};
+
+// A tick that cannot refresh its table shows the failure and switches
+// monitoring off.
 TEST_F(MonitorPollerTest, AFailingRefreshSwitchesMonitoringOff)
+{
+    FailingTables failing;
+    MonitorPoller poller(rig.modbus, rig.connection, rig.station, failing, rig.prompter);
+    poller.toggleMonitoring();
+    ASSERT_TRUE(poller.isMonitoring());
+    poller.setPollState(0);
+    poller.tick();
+    ASSERT_EQ(rig.prompter.records.size(), 1);
+    EXPECT_EQ(rig.prompter.records[0].title, "Error");
+    EXPECT_EQ(rig.prompter.records[0].text, "No range code in the comment \"\" of row 000 [000]");
+    EXPECT_FALSE(poller.isMonitoring());
+    EXPECT_FALSE(poller.Timer1().isActive());
+    EXPECT_FALSE(poller.monitorState().entrySaysDisable);
+}
+
+// Channel counts of a slot the tables have no rows for (an Upload whose slot
+// failed, a count set since the rebuild) are no failure: the tick refreshes
+// the rows there are and monitoring stays on.
+TEST_F(MonitorPollerTest, CountsOfASlotWithoutRowsAreNoFailure)
 {
     buildFullStation();
     rig.poller.toggleMonitoring();
     ASSERT_TRUE(rig.poller.isMonitoring());
-    rig.station.ConfigReal.DIChannel[6] = 4; // no rows were built for slot 6
-    rig.poller.setPollState(0);
-    rig.poller.tick();
-    ASSERT_EQ(rig.prompter.records.size(), 1);
-    EXPECT_EQ(rig.prompter.records[0].title, "Error");
-    EXPECT_FALSE(rig.prompter.records[0].text.isEmpty());
-    EXPECT_FALSE(rig.poller.isMonitoring());
-    EXPECT_FALSE(rig.poller.Timer1().isActive());
-    EXPECT_FALSE(rig.poller.monitorState().entrySaysDisable);
+    rig.station.ConfigReal.DIChannel[6] = 4;        // no rows were built for slot 6
+    rig.station.ConfigReal.ModuleExist[1] = kFalse; // the AO module
+    for (int state = 0; state < 6; ++state) {
+        rig.poller.setPollState(int16_t(state));
+        rig.poller.tick();
+        EXPECT_EQ(rig.poller.PollState(), state + 1);
+    }
+    EXPECT_TRUE(rig.prompter.records.isEmpty());
+    EXPECT_TRUE(rig.poller.isMonitoring());
+    rig.poller.toggleMonitoring();
 }
 
 } // namespace

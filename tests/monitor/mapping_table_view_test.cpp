@@ -4,6 +4,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QImage>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -83,6 +85,79 @@ TEST(MappingTableView, ShowsRowsOfTheTablesAndFollowsCellChanges)
     tables.BuildMappingTables(Station{}, 0);
     EXPECT_EQ(di->topLevelItemCount(), 0);
     EXPECT_EQ(view.listView(MonitorTable::IOMSummary)->topLevelItemCount(), 8);
+}
+
+// The darkest grey level of the text painted in a cell.
+static int darkestInCell(QTreeWidget *view, int row, int column)
+{
+    QTreeWidgetItem *item = view->topLevelItem(row);
+    const QRect cell = view->visualItemRect(item).intersected(
+        QRect(view->header()->sectionViewportPosition(column), 0, view->columnWidth(column), view->height()));
+    const QImage image = view->viewport()->grab(cell).toImage();
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            darkest = std::min(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+// The live cells of a table whose last read failed are greyed and carry the
+// failure and the time of the read they show; the other cells and tables
+// keep their colour, and an answered read that is shown takes the grey away.
+TEST(MappingTableView, StaleValuesAreGreyedWithTheTimeOfTheLastGoodRead)
+{
+    Station station = stationWithDiAndAi();
+    MappingTables tables;
+    MappingTableView view;
+    view.attach(&tables);
+    tables.BuildMappingTables(station, 0);
+    view.resize(900, 600);
+    view.show();
+    view.tabs()->setCurrentIndex(tableTab(MonitorTable::DIMapping));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QTreeWidget *di = view.listView(MonitorTable::DIMapping);
+    const QDateTime good(QDate(2026, 12, 13), QTime(8, 30, 15));
+    tables.noteReadEnded(LiveTable::DI, PollReadOutcome::Answered, good);
+    tables.liveValues().DiLiveState[3] = kTrue;
+    ASSERT_EQ(tables.refreshLiveTable(LiveTable::DI, station), std::nullopt);
+    const int freshDarkness = darkestInCell(di, 3, ValueColumn);
+    EXPECT_FALSE(di->topLevelItem(3)->data(ValueColumn, Qt::ForegroundRole).isValid());
+
+    tables.noteReadEnded(LiveTable::DI, PollReadOutcome::Unanswered, good.addSecs(5));
+    QTreeWidgetItem *item = di->topLevelItem(3);
+    EXPECT_EQ(item->text(ValueColumn), "ON");
+    EXPECT_EQ(item->foreground(ValueColumn).color(), view.staleTextColor());
+    EXPECT_EQ(di->topLevelItem(31)->foreground(ValueColumn).color(), view.staleTextColor());
+    EXPECT_TRUE(item->toolTip(ValueColumn).contains("got no answer"));
+    EXPECT_TRUE(item->toolTip(ValueColumn).contains("08:30:15"));
+    // The static cells and the other tables are as they were.
+    EXPECT_FALSE(item->data(AddressColumn, Qt::ForegroundRole).isValid());
+    EXPECT_TRUE(item->toolTip(AddressColumn).isEmpty());
+    EXPECT_FALSE(view.listView(MonitorTable::AIMapping)
+                     ->topLevelItem(0)
+                     ->data(ValueColumn, Qt::ForegroundRole)
+                     .isValid());
+    // What is painted is lighter than the current text was.
+    EXPECT_GT(darkestInCell(di, 3, ValueColumn), freshDarkness + 40);
+
+    // An answered read takes the grey away when the table shows its values.
+    tables.noteReadEnded(LiveTable::DI, PollReadOutcome::Answered, good.addSecs(9));
+    EXPECT_EQ(item->foreground(ValueColumn).color(), view.staleTextColor());
+    ASSERT_EQ(tables.refreshLiveTable(LiveTable::DI, station), std::nullopt);
+    EXPECT_FALSE(item->data(ValueColumn, Qt::ForegroundRole).isValid());
+    EXPECT_TRUE(item->toolTip(ValueColumn).isEmpty());
+    EXPECT_EQ(darkestInCell(di, 3, ValueColumn), freshDarkness);
+
+    // The summaries grey their status cells, not the module's name.
+    tables.noteReadEnded(LiveTable::IomSummary, PollReadOutcome::Refused, good);
+    QTreeWidgetItem *slot0 = view.listView(MonitorTable::IOMSummary)->topLevelItem(0);
+    EXPECT_EQ(slot0->foreground(IomNmtStatusColumn).color(), view.staleTextColor());
+    EXPECT_FALSE(slot0->data(IomModuleNameColumn, Qt::ForegroundRole).isValid());
+    EXPECT_TRUE(slot0->toolTip(IomNmtStatusColumn).contains("was refused by the controller"));
+
+    // A rebuild starts current.
+    tables.BuildMappingTables(station, 0);
+    EXPECT_FALSE(slot0->data(IomNmtStatusColumn, Qt::ForegroundRole).isValid());
 }
 
 TEST(MappingTableView, DoubleClickNamesTableAndRow)

@@ -300,23 +300,46 @@ TEST_F(MappingTablesTest, PulseValueCellsIndexByChannelNotByAddress)
     EXPECT_EQ(value(MonitorTable::POMapping, 492), "0x0");
 }
 
-TEST_F(MappingTablesTest, RefreshReportsRowsThatAreMissing)
+// The refresh visits the rows the last rebuild made. A slot whose Upload
+// failed keeps the channel counts the node block gave it but is not present,
+// so it has no rows; a count set after the rebuild names rows that are not
+// there either. Neither may stop the refresh of the others.
+TEST_F(MappingTablesTest, RefreshVisitsOnlyTheRowsTheTablesHold)
 {
+    insertModule(station, 2, "Q-5420A", ChannelClass::AO, 8);
+    insertModule(station, 3, "Q-5420AU", ChannelClass::AO, 8);
+    test::setRangeCodes(station, 2, 51);
+    test::setRangeCodes(station, 3, 51);
+    station.ConfigReal.ModuleExist[3] = kFalse; // its configuration read failed
     tables.BuildMappingTables(station, 0);
-    // Counts set after the last rebuild name rows the table does not have.
-    insertModule(station, 2, "Q-5121", ChannelClass::DO, 32);
+    ASSERT_EQ(t(MonitorTable::AOMapping).rowCount(), 8);
+    ASSERT_EQ(tables.findChannelRow(MonitorTable::AOMapping, 48), -1);
+    // A count set after the rebuild, in a slot with no rows.
+    insertModule(station, 5, "Q-5121", ChannelClass::DO, 32);
+    tables.liveValues().AoLiveRaw[32 + 7] = 10000;
+    tables.liveValues().AoLiveRaw[48] = 10000;
     QSignalSpy changed(&tables, &MappingTables::cellsChanged);
 
-    const std::optional<QString> failure =
-        tables.refreshMappingTable(MonitorTable::DOMapping, station, tables.liveValues());
-    ASSERT_TRUE(failure.has_value());
-    EXPECT_TRUE(failure->contains("064 [040]")) << failure->toStdString();
-    EXPECT_EQ(changed.count(), 1);
+    for (const MonitorTable mapping : kMappingTables)
+        EXPECT_EQ(tables.refreshMappingTable(mapping, station, tables.liveValues()), std::nullopt)
+            << tableObjectName(mapping).toStdString();
+    EXPECT_EQ(changed.count(), 6);
+    EXPECT_EQ(value(MonitorTable::AOMapping, 39), "10.000");
+    EXPECT_EQ(value(MonitorTable::AOMapping, 32), "-10.000");
+    EXPECT_TRUE(t(MonitorTable::DOMapping).isEmpty());
+}
 
-    EXPECT_TRUE(
-        tables.refreshChannel(MonitorTable::AIMapping, 8, 0, station, tables.liveValues()).has_value());
-    EXPECT_TRUE(
-        tables.refreshChannel(MonitorTable::AIMapping, 0, 16, station, tables.liveValues()).has_value());
+TEST_F(MappingTablesTest, ChannelsWithoutRowsAreFailuresOfTheirOwnRefresh)
+{
+    insertModule(station, 0, "Q-5330A", ChannelClass::AI, 16);
+    tables.BuildMappingTables(station, 0);
+    for (const auto &[slot, channel] : {std::pair{8, 0}, {0, 16}, {1, 0}, {-1, 0}})
+        EXPECT_TRUE(
+            tables.refreshChannel(MonitorTable::AIMapping, slot, channel, station, tables.liveValues())
+                .has_value())
+            << slot << "/" << channel;
+    EXPECT_EQ(tables.refreshChannel(MonitorTable::AIMapping, 0, 15, station, tables.liveValues()),
+              std::nullopt);
     EXPECT_TRUE(
         tables.refreshMappingTable(MonitorTable::IOMSummary, station, tables.liveValues()).has_value());
 }
@@ -396,6 +419,97 @@ TEST(MonitorTableLayout, CaptionsHeadersAndAlignment)
     EXPECT_EQ(columnAlignment(MonitorTable::AIMapping, CommentColumn), Qt::AlignLeft);
     for (int tab = -1; tab <= 7; ++tab)
         EXPECT_EQ(saveSummaryButtonVisible(tab), tab == 6) << tab;
+}
+
+} // namespace
+} // namespace ondrix
+
+namespace ondrix
+{
+namespace
+{
+
+// The values a failed read leaves in a table are stale until the table shows
+// those of a read answered after the failure; the failure is told once, with
+// the time of the read the cells show.
+TEST_F(MappingTablesTest, AFailedReadLeavesItsTableStaleUntilAnAnsweredOneIsShown)
+{
+    insertModule(station, 0, "Q-5330A2", ChannelClass::AI, 16);
+    test::setRangeCodes(station, 0, 49);
+    station.ConfigReal.MCUVersion = 300;
+    tables.BuildMappingTables(station, 0);
+    const TableFreshness &fresh = tables.freshness();
+    QSignalSpy changed(&tables, &MappingTables::freshnessChanged);
+    QSignalSpy failed(&tables, &MappingTables::liveReadFailed);
+    const QDateTime first(QDate(2026, 12, 13), QTime(12, 0, 1));
+    const QDateTime later(QDate(2026, 12, 13), QTime(12, 0, 9));
+
+    tables.noteReadEnded(LiveTable::AI, PollReadOutcome::Answered, first);
+    tables.liveValues().AiLiveRaw[0] = 5000;
+    ASSERT_EQ(tables.refreshLiveTable(LiveTable::AI, station), std::nullopt);
+    EXPECT_FALSE(fresh.isStale(MonitorTable::AIMapping));
+    EXPECT_EQ(fresh.shownReadTime(MonitorTable::AIMapping), first);
+    EXPECT_TRUE(fresh.staleCellText(MonitorTable::AIMapping).isEmpty());
+    // A read the busy link did not send says nothing about the values.
+    tables.noteReadEnded(LiveTable::AI, PollReadOutcome::Skipped, later);
+    EXPECT_FALSE(fresh.isStale(MonitorTable::AIMapping));
+    EXPECT_TRUE(changed.isEmpty());
+
+    tables.noteReadEnded(LiveTable::AI, PollReadOutcome::Unanswered, later);
+    EXPECT_TRUE(fresh.isStale(MonitorTable::AIMapping));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed.at(0).at(0).toString(),
+              "Live read of AI Mapping got no answer: its values are from 12:00:01");
+    EXPECT_EQ(fresh.staleCellText(MonitorTable::AIMapping),
+              "Not current: the last read got no answer; value of the last good read, at 12:00:01");
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).value<MonitorTable>(), MonitorTable::AIMapping);
+    // The cells keep their text; only their freshness changed.
+    EXPECT_EQ(value(MonitorTable::AIMapping, 0), "12.000");
+
+    // The next visit shows the same old values; a failure again is no news.
+    ASSERT_EQ(tables.refreshLiveTable(LiveTable::AI, station), std::nullopt);
+    tables.noteReadEnded(LiveTable::AI, PollReadOutcome::Refused, later.addSecs(1));
+    EXPECT_TRUE(fresh.isStale(MonitorTable::AIMapping));
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_TRUE(fresh.staleCellText(MonitorTable::AIMapping).contains("was refused by the controller"));
+
+    // An answer counts once the cells show it, at the next visit.
+    tables.noteReadEnded(LiveTable::AI, PollReadOutcome::Answered, later.addSecs(2));
+    EXPECT_TRUE(fresh.isStale(MonitorTable::AIMapping));
+    ASSERT_EQ(tables.refreshLiveTable(LiveTable::AI, station), std::nullopt);
+    EXPECT_FALSE(fresh.isStale(MonitorTable::AIMapping));
+    EXPECT_EQ(fresh.shownReadTime(MonitorTable::AIMapping), later.addSecs(2));
+    EXPECT_EQ(changed.last().at(0).value<MonitorTable>(), MonitorTable::AIMapping);
+
+    // The summaries: a read never answered since the rebuild, shown at once.
+    tables.noteReadEnded(LiveTable::McuSummary, PollReadOutcome::Refused, later);
+    tables.refreshMcuSummary(station);
+    EXPECT_TRUE(fresh.isStale(MonitorTable::MCUSummary));
+    EXPECT_EQ(failed.last().at(0).toString(),
+              "Live read of MCU Summary was refused by the controller: no values read yet");
+    EXPECT_TRUE(fresh.staleCellText(MonitorTable::MCUSummary).endsWith("no read was answered yet"));
+    for (const MonitorTable other : {MonitorTable::DIMapping, MonitorTable::IOMSummary})
+        EXPECT_FALSE(fresh.isStale(other));
+
+    // A rebuild starts every table over.
+    tables.noteReadEnded(LiveTable::AI, PollReadOutcome::Unanswered, later);
+    tables.BuildMappingTables(station, 0);
+    for (const MonitorTable table : kMonitorTables) {
+        EXPECT_FALSE(fresh.isStale(table));
+        EXPECT_FALSE(fresh.shownReadTime(table).isValid());
+    }
+}
+
+TEST(TableFreshness, LiveColumnsAreTheValueAndStatusCells)
+{
+    EXPECT_TRUE(isLiveColumn(MonitorTable::AIMapping, ValueColumn));
+    EXPECT_FALSE(isLiveColumn(MonitorTable::AIMapping, CommentColumn));
+    EXPECT_FALSE(isLiveColumn(MonitorTable::IOMSummary, IomFwVersionColumn));
+    EXPECT_TRUE(isLiveColumn(MonitorTable::IOMSummary, IomNmtStatusColumn));
+    EXPECT_TRUE(isLiveColumn(MonitorTable::IOMSummary, IomChBrokenColumn));
+    EXPECT_FALSE(isLiveColumn(MonitorTable::MCUSummary, McuFwLibVersionColumn));
+    EXPECT_TRUE(isLiveColumn(MonitorTable::MCUSummary, McuHeavyFaultColumn));
 }
 
 } // namespace

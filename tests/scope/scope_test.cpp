@@ -3,6 +3,7 @@
 #include "monitor/channel_address.h"
 #include "scope/trend_export.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,94 @@ TEST(ScopeAdd, TheSelectionStepsOnAndDigitalTracksGoRound)
     EXPECT_EQ(chart.series(ai).variableType, 0);
     EXPECT_EQ(chart.series(ai).name, "AI 040 [028]");
     EXPECT_FALSE(rig.scope->addChannel(ScopeKind::AO, 47)); // AO starts at 48
+}
+
+// The next channel's colour: a chosen colour is taken, a cancelled dialog
+// keeps the one it had (it does not turn the line black).
+TEST(ScopeAdd, TheColourDialogSetsTheLineColourAndCancelKeepsIt)
+{
+    ScopeRig rig;
+    ChannelPicker &picker = rig.scope->picker();
+    rig.prompter.colors = {0x00FF7Fu, std::nullopt};
+    rig.scope->chooseLineColor();
+    EXPECT_EQ(picker.lineColor(), 0x00FF7Fu);
+    rig.scope->chooseLineColor();
+    EXPECT_EQ(picker.lineColor(), 0x00FF7Fu);
+    ASSERT_EQ(rig.scope->add(), Scope::AddResult::Added);
+    EXPECT_EQ(rig.scope->channels().at(0).color, 0x00FF7Fu);
+    EXPECT_EQ(rig.scope->chart().series(0).color, 0x00FF7Fu);
+}
+
+// A channel already in the Scope is refused with a message; nothing is added,
+// the selection stays, and the same address of another class is no duplicate.
+TEST(ScopeAdd, AChannelAlreadyInTheScopeIsRefusedAndSaysSo)
+{
+    ScopeRig rig;
+    ChannelPicker &picker = rig.scope->picker();
+    ASSERT_TRUE(rig.scope->addChannel(ScopeKind::DO, 40));
+    ASSERT_TRUE(rig.scope->addChannel(ScopeKind::AI, 40));
+    ASSERT_EQ(rig.scope->channelCount(), 2);
+    ASSERT_TRUE(rig.prompter.records.isEmpty());
+
+    EXPECT_FALSE(rig.scope->addChannel(ScopeKind::DO, 40));
+    ASSERT_EQ(rig.prompter.records.size(), 1);
+    EXPECT_EQ(rig.prompter.records.at(0).text, "DO 040 [028] is already in the Scope.");
+    EXPECT_EQ(rig.scope->channelCount(), 2);
+    EXPECT_EQ(picker.addressText(), "040 [028]");
+    EXPECT_EQ(rig.scope->add(), Scope::AddResult::AlreadyThere);
+    EXPECT_EQ(rig.scope->channelCount(), 2);
+
+    // Stepping on makes the next Add a new channel again.
+    picker.chooseAddress(picker.addressIndex() + 1);
+    EXPECT_EQ(rig.scope->add(), Scope::AddResult::Added);
+    EXPECT_EQ(rig.scope->channelCount(), 3);
+    // After a Clear every channel can come back.
+    rig.scope->clear();
+    EXPECT_TRUE(rig.scope->addChannel(ScopeKind::DO, 40));
+}
+
+// A Scope opened before the Upload has nothing to offer; every rebuild of the
+// tables fills its selectors again, and keeps what was picked when the new
+// tables still have it.
+TEST(ScopeOpen, TheSelectorsFollowTheTablesWhenTheyAreRebuilt)
+{
+    Station station;
+    MappingTables tables;
+    tables.BuildMappingTables(station, 0);
+    test::FakePolling polling;
+    test::ScriptedPrompter prompter;
+    Scope scope(tables, polling, prompter);
+    scope.open();
+    ChannelPicker &picker = scope.picker();
+    EXPECT_TRUE(picker.classTexts().isEmpty());
+    EXPECT_EQ(scope.add(), Scope::AddResult::Nothing);
+
+    QSignalSpy changed(&picker, &ChannelPicker::changed);
+    test::insertModule(station, 2, "Q-5330A2", test::ChannelClass::AI, 16);
+    test::insertModule(station, 3, "Q-5420A", test::ChannelClass::AO, 8);
+    tables.BuildMappingTables(station, 0);
+    EXPECT_FALSE(changed.isEmpty());
+    EXPECT_EQ(picker.classTexts(), QStringList({"Analog Input", "Analog Output"}));
+    EXPECT_EQ(picker.addressText(), "032 [020]");
+    EXPECT_EQ(picker.trackText(), "1");
+
+    // The AO address picked with its colour survives a rebuild that adds a DI module.
+    picker.chooseClass(1);
+    picker.chooseAddress(3);
+    picker.setLineColor(0x123456);
+    test::insertModule(station, 0, "Q-5120", test::ChannelClass::DI, 32);
+    tables.BuildMappingTables(station, 0);
+    EXPECT_EQ(picker.classTexts(), QStringList({"Digital Input", "Analog Input", "Analog Output"}));
+    EXPECT_EQ(picker.classTexts().at(picker.classIndex()), "Analog Output");
+    EXPECT_EQ(picker.addressText(), "051 [033]");
+    EXPECT_EQ(picker.lineColor(), 0x123456u);
+
+    // Without the AO module the first class is offered.
+    station.ConfigReal.ModuleExist[3] = kFalse;
+    tables.BuildMappingTables(station, 0);
+    EXPECT_EQ(picker.classTexts(), QStringList({"Digital Input", "Analog Input"}));
+    EXPECT_EQ(picker.addressText(), "000 [000]");
+    EXPECT_EQ(scope.add(), Scope::AddResult::Added);
 }
 
 TEST(ScopeAdd, SwitchesPollingOnOnlyWhenItIsOffAndStartsItsTimer)
@@ -226,12 +315,16 @@ TEST(ScopeGrid, RowClicksSelectRecolourAndHide)
     EXPECT_EQ(rig.scope->selectedChannel(), (ScopeSelectedChannel{1, 36, 0x40}));
 
     rig.prompter.colors = {0x123456u, std::nullopt};
-    rig.scope->setButtonTextColor(0x010203);
+    const uint32_t second = rig.scope->channels().at(1).color;
     rig.scope->gridClicked(1, Scope::GridColorColumn);
     EXPECT_EQ(rig.scope->channels().at(0).color, 0x123456u);
     EXPECT_EQ(rig.scope->chart().series(0).color, 0x123456u);
+    // Cancel keeps the line's colour.
+    QSignalSpy changed(rig.scope.get(), &Scope::channelsChanged);
     rig.scope->gridClicked(2, Scope::GridColorColumn);
-    EXPECT_EQ(rig.scope->chart().series(1).color, 0x010203u);
+    EXPECT_EQ(rig.scope->channels().at(1).color, second);
+    EXPECT_EQ(rig.scope->chart().series(1).color, second);
+    EXPECT_TRUE(changed.isEmpty());
 
     rig.scope->gridClicked(1, Scope::GridVisibleColumn);
     EXPECT_FALSE(rig.scope->channels().at(0).visible);

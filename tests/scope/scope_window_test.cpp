@@ -268,3 +268,120 @@ TEST_F(ScopeWindowTest, DisconnectClosesTheWindowAndItsSmallWindows)
     EXPECT_FALSE(range && range->isVisible());
     QTRY_VERIFY_WITH_TIMEOUT(host->window() == nullptr, 3000);
 }
+
+// An Upload whose slot 3 (the AO module) goes unanswered leaves that slot out
+// of the tables while its channel counts are known. Monitoring, switched on
+// from the menu or by the Scope's first channel, runs a whole cycle on the
+// other slots without an error box and stays on.
+TEST_F(ScopeWindowTest, MonitoringRunsOnTheGoodSlotsAfterAnUploadWithAFailedSlot)
+{
+    SimulatorFaults faults;
+    faults.silentAddress = 0x8433;
+    simulator->setFaults(faults);
+    ASSERT_TRUE(uploadWindow());
+    ASSERT_EQ(station.ConfigReal.ModuleExist[3], kFalse);
+    ASSERT_GT(station.ConfigReal.AOChannel[3], 0);
+    ASSERT_EQ(core().tables.findChannelRow(MonitorTable::AOMapping, 48), -1);
+    const qsizetype boxesBefore = prompter.records.size();
+
+    MonitorPoller &poller = core().poller;
+    QSignalSpy ticks(&poller, &MonitorPoller::tickFinished);
+    auto waitForWholeCycle = [&] {
+        ticks.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.size() >= 9 || !poller.isMonitoring(), 10000);
+    };
+    action("mnuMonitorEnable")->trigger();
+    ASSERT_TRUE(poller.isMonitoring());
+    waitForWholeCycle();
+    EXPECT_TRUE(poller.isMonitoring());
+    EXPECT_TRUE(action("mnuMonitorEnable")->isChecked());
+    EXPECT_EQ(prompter.records.size(), boxesBefore) << prompter.messageTexts().join(" | ").toStdString();
+    // The good slots' values are shown: AI slot 0, DO slot 5.
+    EXPECT_FALSE(cell(MonitorTable::AIMapping, 0, ValueColumn).isEmpty());
+    EXPECT_FALSE(cell(MonitorTable::DOMapping, 0, ValueColumn).isEmpty());
+
+    // Off, then the Scope's first channel switches it on again.
+    action("mnuMonitorEnable")->trigger();
+    ASSERT_FALSE(poller.isMonitoring());
+    ScopeWindow *w = openScope();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->scope().addChannel(ScopeKind::AI, 0));
+    ASSERT_TRUE(poller.isMonitoring());
+    waitForWholeCycle();
+    EXPECT_TRUE(poller.isMonitoring());
+    EXPECT_EQ(prompter.records.size(), boxesBefore) << prompter.messageTexts().join(" | ").toStdString();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->scope().chart().series(0).buffer.isEmpty(), 5000);
+}
+
+// A Scope opened while connected, before the Upload, has no class to offer;
+// the Upload's replaced station fills its selectors, and a channel can be
+// added and sampled.
+class ScopeBeforeUploadTest : public ScopeWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        SessionTest::SetUp();
+        host = std::make_unique<ScopeWindowHost>(core().tables, core().poller, core().link, core().connection,
+                                                 prompter);
+        ASSERT_TRUE(connectWindow());
+    }
+};
+
+TEST_F(ScopeBeforeUploadTest, TheUploadFillsTheSelectorsOfAnOpenScope)
+{
+    host->show();
+    ScopeWindow *w = host->window();
+    ASSERT_NE(w, nullptr);
+    auto *io = scopeChild<QComboBox>(w, "cmbIO");
+    auto *address = scopeChild<QComboBox>(w, "cmbAddress");
+    EXPECT_EQ(io->count(), 0);
+    EXPECT_EQ(address->count(), 0);
+
+    ASSERT_TRUE(uploadWindow());
+    ASSERT_EQ(io->count(), 4);
+    EXPECT_EQ(io->currentText(), "Digital Input");
+    EXPECT_EQ(address->currentText(), "128 [080]");
+    EXPECT_EQ(address->count(), core().tables.table(MonitorTable::DIMapping).rowCount());
+    EXPECT_EQ(scopeChild<QComboBox>(w, "cmbTrack")->currentText(), "2");
+
+    click(scopeChild<QPushButton>(w, "cmdAdd"));
+    EXPECT_EQ(w->scope().channelCount(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->scope().chart().series(0).buffer.isEmpty(), 5000);
+    EXPECT_TRUE(prompter.messageTexts().isEmpty()) << prompter.messageTexts().join(" | ").toStdString();
+}
+
+// The window with monitoring on: once the live reads at address 0 go
+// unanswered, the tables they fill keep their values greyed, with the time of
+// the last good read, and the status line names the failure; answered reads
+// bring the colour back.
+TEST_F(ScopeWindowTest, ValuesLeftByAnUnansweredReadAreGreyedAndTheStatusLineSaysWhy)
+{
+    MappingTableView &view = window->mappingTables();
+    QTreeWidget *ai = listView(MonitorTable::AIMapping);
+    auto greyed = [&] {
+        return ai->topLevelItem(0)->foreground(ValueColumn).color() == view.staleTextColor();
+    };
+    action("mnuMonitorEnable")->trigger();
+    ASSERT_TRUE(core().poller.isMonitoring());
+    QTRY_VERIFY_WITH_TIMEOUT(!cell(MonitorTable::AIMapping, 0, ValueColumn).isEmpty(), 5000);
+    EXPECT_FALSE(greyed());
+
+    SimulatorFaults faults;
+    faults.silentAddress = 0;
+    simulator->setFaults(faults);
+    QTRY_VERIFY_WITH_TIMEOUT(greyed(), 10000);
+    EXPECT_FALSE(cell(MonitorTable::AIMapping, 0, ValueColumn).isEmpty());
+    const QString tip = ai->topLevelItem(0)->toolTip(ValueColumn);
+    EXPECT_TRUE(tip.contains("got no answer")) << tip.toStdString();
+    EXPECT_TRUE(tip.contains(QRegularExpression("at \\d\\d:\\d\\d:\\d\\d$"))) << tip.toStdString();
+    EXPECT_TRUE(status().contains("Live read of")) << status().toStdString();
+    EXPECT_TRUE(status().contains("got no answer")) << status().toStdString();
+    // The pulse tables are read elsewhere and stay current.
+    EXPECT_FALSE(core().tables.freshness().isStale(MonitorTable::PIMapping));
+    EXPECT_TRUE(core().poller.isMonitoring());
+
+    simulator->setFaults(SimulatorFaults{});
+    QTRY_VERIFY_WITH_TIMEOUT(!greyed(), 10000);
+    EXPECT_TRUE(ai->topLevelItem(0)->toolTip(ValueColumn).isEmpty());
+}

@@ -338,7 +338,9 @@ TEST_F(CliSystemTest, UsageAndItsErrors)
         {"coil value", {"write-do", "1", "maybe"}, 1, false, true},
         {"range code of no analog output", {"write-ao", "1", "5", "7"}, 1, false, true},
         {"cycles", {"poll", "--cycles", "0"}, 1, false, true},
-        {"download of a missing file", {"download", "/nonexistent/station.ini"}, 1, false, true},
+        // A refused file is no usage error: its message alone, still exit 1.
+        {"download of a missing file", {"download", "/nonexistent/station.ini"}, 1, false, false},
+        {"diff of a missing file", {"diff", "/nonexistent/station.ini"}, 1, false, false},
     };
     for (const ExitCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -500,6 +502,9 @@ TEST_F(CliSystemTest, FilesThatCannotServeAreRefusedBeforeConnecting)
         EXPECT_TRUE(first.startsWith(QStringLiteral("ondrix40-cli: "))) << first.toStdString();
         EXPECT_TRUE(first.contains(file)) << first.toStdString();
         EXPECT_TRUE(first.contains(QLatin1String(c.message))) << first.toStdString();
+        // The message alone: the command line was right.
+        EXPECT_EQ(run.errLines().size(), 1) << run.err.toStdString();
+        EXPECT_FALSE(run.err.contains(QLatin1String("Usage:"))) << run.err.toStdString();
     }
 }
 
