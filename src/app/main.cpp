@@ -24,6 +24,22 @@
 
 int main(int argc, char **argv)
 {
+    // --help and --version are answered before the window system is opened,
+    // so they need no display; the options are read again after it, once Qt
+    // has taken its own (-platform, ...) from the command line.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const ondrix::ParsedCommandLine early = ondrix::parseCommandLine(arguments);
+    if (early.error.isEmpty() && early.options.help) {
+        QTextStream(stdout) << ondrix::commandLineUsage();
+        return 0;
+    }
+    if (early.error.isEmpty() && early.options.version) {
+        QTextStream(stdout) << "Ondrix-40 " << ONDRIX_VERSION_TEXT << "\n";
+        return 0;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ondrix-40"));
     QApplication::setApplicationVersion(QStringLiteral(ONDRIX_VERSION_TEXT));

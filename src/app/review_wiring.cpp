@@ -143,7 +143,9 @@ void ReviewWiring::startFirmwareUpgrade()
     if (hasConfiguration(controllerOrReal(m_station)) &&
         !snapshotBefore(QStringLiteral("start the upgrade")))
         return;
-    startUpgradeProgram(m_window.programFolder(), m_prompter);
+    // The upgrade program talks to the controller of this window, on its port.
+    startUpgradeProgram(m_window.programFolder(), m_prompter,
+                        UpgradeProgramTarget{m_window.controllerHost(), m_session.modbusPort()});
 }
 
 bool ReviewWiring::snapshotBefore(const QString &what)

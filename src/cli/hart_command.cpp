@@ -2,6 +2,7 @@
 
 #include "cli/cli_options.h"
 #include "hart/hart_frame.h"
+#include "hart/hart_reply_texts.h"
 #include "transfer/controller_core.h"
 
 namespace ondrix
@@ -27,6 +28,7 @@ HartCliRun::HartCliRun(ControllerCore &core, Station &station, Prompter &prompte
         m_out.flush();
     });
     connect(&m_commands, &HartCommands::updateFinished, this, &HartCliRun::onUpdateFinished);
+    connect(&m_commands, &HartCommands::sendEnded, this, &HartCliRun::onSendEnded);
 }
 
 void HartCliRun::start()
@@ -37,6 +39,21 @@ void HartCliRun::start()
     }
     if (!m_commands.send(m_arguments.slot, m_arguments.channel, m_arguments.text, m_arguments.parity)) {
         emit done(m_core.link.isConnected() ? kExitUsage : kExitConnection);
+        return;
+    }
+    m_sent = true;
+}
+
+void HartCliRun::onSendEnded(bool delivered)
+{
+    if (!m_sent)
+        return;
+    m_sent = false;
+    // A refused send delivered nothing: the reply block still holds the
+    // reply of an earlier frame, which must not pass for this one's. The
+    // prompter has printed the cause.
+    if (!delivered) {
+        emit done(m_core.link.isConnected() ? kExitTransfer : kExitConnection);
         return;
     }
     read();
@@ -56,8 +73,8 @@ void HartCliRun::onUpdateFinished(bool listed)
             emit done(kExitConnection);
             return;
         }
-        m_err << "ondrix40-cli: no HART reply from slot " << m_arguments.slot << " within "
-              << kHartReplyWaitMs << " ms\n";
+        // "No reply from slot 0 within 500 ms.", or the error answer named.
+        m_err << "ondrix40-cli: " << m_commands.receiveLines().value(0) << '\n';
         m_err.flush();
         emit done(kExitTransfer);
         return;
@@ -69,6 +86,15 @@ void HartCliRun::onUpdateFinished(bool listed)
     for (const QString &line : m_commands.receiveLines())
         m_out << line << '\n';
     m_out.flush();
+    if (const std::optional<QString> problem = hartReplyProblem(*m_commands.lastReply())) {
+        m_err << "ondrix40-cli: HART reply of slot " << m_arguments.slot << ": " << *problem;
+        if (m_commands.lastReply()->ProcessStatus == kProcessing)
+            m_err << " after " << m_reads << " reads";
+        m_err << '\n';
+        m_err.flush();
+        emit done(kExitTransfer);
+        return;
+    }
     emit done(kExitSuccess);
 }
 

@@ -13,11 +13,15 @@ namespace ondrix
 struct ControllerCore;
 
 // ondrix40-cli hart: on a connected core, sends the frame as "Send" does and
-// prints the send log lines, then reads the reply as "Update" does and
-// prints the lines the window would list. While the module still reports
-// PROCESSING the reply is read again (every 100 ms, at most 30 reads), so a
-// script gets the finished reply. done(): 0 reply listed, 1 a text the window
-// refuses, 2 no connection, 3 no reply within 500 ms.
+// prints the send log lines, waits for the controller's echo of the send,
+// then reads the reply as "Update" does and prints the lines the window
+// would list. While the module still reports PROCESSING the reply is read
+// again (every 100 ms, at most 30 reads), so a script gets the finished
+// reply. done(): 0 only for a final reply to this send (FINISH, error code
+// 0); 1 a text the window refuses; 2 no connection; 3 with the cause on
+// stderr: the send refused or unanswered (nothing is read then), no reply
+// within 500 ms, no final reply after the last read, or a reply with an
+// error code.
 class HartCliRun : public QObject
 {
     Q_OBJECT
@@ -34,6 +38,7 @@ signals:
     void done(int exitCode);
 
 private:
+    void onSendEnded(bool delivered);
     void read();
     void onUpdateFinished(bool listed);
 
@@ -44,6 +49,7 @@ private:
     HartCommands m_commands;
     QTimer m_reread;
     int m_reads = 0;
+    bool m_sent = false;
 };
 
 } // namespace ondrix

@@ -10,15 +10,33 @@ BatchUpgrade::BatchUpgrade(const Options &options, QObject *parent)
         m_session.setKeyPath(options.keyPath);
     connect(&m_session, &UpgradeSession::connectFinished, this, [this](bool ok) {
         if (!ok) {
-            emit finished(1);
+            end(1);
             return;
         }
         m_session.upgradeFile(m_options.file);
     });
     connect(&m_session, &UpgradeSession::attemptFinished, this, [this](bool success) {
         m_session.shutDown();
-        emit finished(success ? 0 : 1);
+        end(success ? 0 : 1);
     });
+}
+
+void BatchUpgrade::stop(const QString &cause)
+{
+    if (m_ended || m_session.requestStop(cause))
+        return;
+    // Still connecting: nothing was sent to the module.
+    m_session.shutDown();
+    m_messenger.message(QString(), QStringLiteral("Upgrade stopped before it began: %1").arg(cause));
+    end(1);
+}
+
+void BatchUpgrade::end(int exitCode)
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    emit finished(exitCode);
 }
 
 void BatchUpgrade::start()

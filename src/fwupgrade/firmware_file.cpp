@@ -1,10 +1,13 @@
 #include "fwupgrade/firmware_file.h"
 
+#include "fwupgrade/regular_file.h"
+
 #include <QFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <unistd.h>
 
 namespace ondrix::fw
 {
@@ -16,11 +19,20 @@ FirmwareFile FirmwareFile::read(const QString &path)
         result.error = QStringLiteral("The path of the file is not correct.");
         return result;
     }
-    errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(
-        std::fopen(QFile::encodeName(path).constData(), "rb"), &std::fclose);
+    const RegularFile opened = openRegularFile(path);
+    if (opened.notRegular) {
+        result.error = QStringLiteral("Can't open file %1: it is not a regular file.").arg(path);
+        return result;
+    }
+    if (!opened.ok()) {
+        result.error = QStringLiteral("Can't open file %1, error = %2").arg(path).arg(uint(opened.error));
+        return result;
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(::fdopen(opened.fd, "rb"), &std::fclose);
     if (!file) {
-        result.error = QStringLiteral("Can't open file %1, error = %2").arg(path).arg(uint(errno));
+        const int error = errno;
+        ::close(opened.fd);
+        result.error = QStringLiteral("Can't open file %1, error = %2").arg(path).arg(uint(error));
         return result;
     }
     QByteArray bytes;

@@ -22,7 +22,8 @@ struct FirmwareFile {
 
     bool ok() const { return error.isEmpty(); }
 
-    // The checks of a chosen path, in order: an empty path, a file that
+    // The checks of a chosen path, in order: an empty path, anything but a
+    // regular file (a FIFO would block the read for good), a file that
     // cannot be opened, a file without a whole header and image.
     static FirmwareFile read(const QString &path);
 };

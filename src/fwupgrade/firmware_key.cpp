@@ -1,10 +1,14 @@
 #include "fwupgrade/firmware_key.h"
 
+#include "fwupgrade/regular_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <unistd.h>
 
 namespace ondrix::fw
 {
@@ -18,14 +22,22 @@ std::optional<FirmwareKey> FirmwareKey::load(const QString &path, QString *error
                 QStringLiteral("The firmware key file %1 is missing.").arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    const RegularFile opened = openRegularFile(path);
+    if (opened.notRegular) {
+        if (error)
+            *error = QStringLiteral("The firmware key file %1 is not a regular file.")
+                         .arg(QDir::toNativeSeparators(path));
+        return std::nullopt;
+    }
+    if (!opened.ok() || !file.open(opened.fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (opened.ok())
+            ::close(opened.fd);
         if (error)
             *error = QStringLiteral("The firmware key file %1 cannot be read.")
                          .arg(QDir::toNativeSeparators(path));
         return std::nullopt;
     }
-    // The size is what the read gives, not what the file system reports: a
-    // device such as /dev/zero has the size 0 and never ends.
+    // The size is what the read gives, not what the file system reports.
     const QByteArray bytes = file.read(kMaxFileBytes + 1);
     if (bytes.size() > kMaxFileBytes) {
         if (error)
@@ -60,7 +72,10 @@ std::optional<FirmwareKey> FirmwareKey::parse(const QString &text, QString *erro
                 digits = digits.mid(2);
             bool ok = false;
             const uint value = digits.toUInt(&ok, 16);
-            if (!ok || digits.size() > 2 || value > 0xFF) {
+            // One or two hexadecimal digits and nothing else: the number
+            // reader would also take a sign ("+F").
+            static const QRegularExpression hexByte(QStringLiteral("^[0-9A-Fa-f]{1,2}$"));
+            if (!ok || !hexByte.match(digits).hasMatch() || value > 0xFF) {
                 if (error)
                     *error = QStringLiteral("\"%1\" is not a byte in hexadecimal.").arg(word);
                 return std::nullopt;

@@ -1,5 +1,6 @@
 #include "fwupgrade/batch_upgrade.h"
 #include "fwupgrade/qt_messenger.h"
+#include "fwupgrade/stop_signals.h"
 #include "fwupgrade/upgrade_dialog.h"
 #include "fwupgrade/window_settings.h"
 
@@ -21,14 +22,17 @@ int usageError(const QString &text)
     return 2;
 }
 
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    QApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganisation));
-    QApplication::setApplicationName(QString::fromLatin1(kProgramName));
-    QApplication::setApplicationVersion(QStringLiteral(ONDRIX_VERSION_TEXT));
+    // --help and --version are answered before the window system is opened,
+    // so they need no display; the options are read again after it, once Qt
+    // has taken its own (-platform, ...) from the command line.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Upgrades the firmware of an Ondrix-40 I/O module."));
@@ -51,11 +55,8 @@ int main(int argc, char **argv)
         QStringLiteral("batch"), QStringLiteral("Connect and upgrade without waiting for clicks; exit "
                                                 "code 0 on success, 1 on failure."));
     parser.addOptions({hostOption, portOption, slotOption, fileOption, keyOption, batchOption});
-    if (!parser.parse(app.arguments())) {
-        std::fprintf(stderr, "%s: %s\n", kProgramName, qPrintable(parser.errorText()));
-        return 1;
-    }
-    if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+    const bool early = parser.parse(arguments);
+    if (early && (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")))) {
         // The program's name, not the path it was started by, as the other programs print it.
         QString help = parser.helpText();
         const qsizetype options = help.indexOf(QLatin1String(" [options]"));
@@ -64,8 +65,19 @@ int main(int argc, char **argv)
         std::fputs(qPrintable(help), stdout);
         return 0;
     }
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    if (early && parser.isSet(QStringLiteral("version"))) {
+        std::printf("%s %s\n", kProgramName, ONDRIX_VERSION_TEXT);
+        return 0;
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setOrganizationName(QString::fromLatin1(kSettingsOrganisation));
+    QApplication::setApplicationName(QString::fromLatin1(kProgramName));
+    QApplication::setApplicationVersion(QStringLiteral(ONDRIX_VERSION_TEXT));
+    if (!parser.parse(app.arguments())) {
+        std::fprintf(stderr, "%s: %s\n", kProgramName, qPrintable(parser.errorText()));
+        return 1;
+    }
 
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
@@ -85,6 +97,11 @@ int main(int argc, char **argv)
         QObject::connect(
             &batch, &BatchUpgrade::finished, &app, [](int code) { QCoreApplication::exit(code); },
             Qt::QueuedConnection);
+        // SIGTERM and SIGINT stop the run at a block's end, with its report.
+        StopSignals stopSignals;
+        QObject::connect(&stopSignals, &StopSignals::received, &batch, [&batch](int signalNumber) {
+            batch.stop(StopSignals::signalName(signalNumber) + QStringLiteral(" received."));
+        });
         batch.start();
         return app.exec();
     }

@@ -130,10 +130,11 @@ void CProgressWnd::Close()
 
 void CProgressWnd::closeEvent(QCloseEvent *event)
 {
-    if (m_savePosition)
-        saveProgressPosition(pos());
-    // Closing is not cancelling: QDialog would route it through reject().
-    event->accept();
+    // Only the upgrade closes its progress window (Close()). The window
+    // manager's close is the Cancel button: the window hides, the transfer
+    // goes on and the next block shows it again.
+    event->ignore();
+    Cancel();
 }
 
 } // namespace ondrix::fw

@@ -11,9 +11,9 @@ namespace ondrix::fw
 {
 
 // The progress window of the block transfer: a text, a bar, the percentage in
-// its title and a " Cancel " button. Cancel (or Escape) only hides it; the next
-// step shows it again. It comes back where it was last closed, also in the
-// next run of the program.
+// its title and a " Cancel " button. Cancel, Escape and the window manager's
+// close only hide it; the next step shows it again. It comes back where it
+// was last closed, also in the next run of the program.
 class CProgressWnd : public QDialog
 {
     Q_OBJECT

@@ -133,9 +133,10 @@ void UpgradeDialog::reject()
 {
     // The progress window is shown without the focus, so during the block
     // transfer Escape lands here. It is the progress window's Cancel then: it
-    // hides that window and the transfer goes on. Closing the program would
-    // leave the module half-written in firmware update mode.
-    if (m_session.isTransferActive()) {
+    // hides that window and the transfer goes on. While an upgrade runs,
+    // Escape never closes the program: that would leave the module half-way,
+    // in firmware update mode.
+    if (m_session.isUpgrading()) {
         if (CProgressWnd *progress = m_feedback.progressWindow())
             progress->Cancel();
         return;
@@ -145,6 +146,15 @@ void UpgradeDialog::reject()
 
 void UpgradeDialog::closeEvent(QCloseEvent *event)
 {
+    // The window manager's close (Alt+F4, the title bar's button) and a quit
+    // of the program obey the rule of Exit: refused while an upgrade runs.
+    // The progress window comes back, so the engineer sees why.
+    if (m_session.isUpgrading()) {
+        event->ignore();
+        if (CProgressWnd *progress = m_feedback.progressWindow())
+            progress->SetPos(progress->position());
+        return;
+    }
     m_session.shutDown();
     m_feedback.closeAll();
     // Not QDialog::closeEvent: it turns the close into reject(), which closes

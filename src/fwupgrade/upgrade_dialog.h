@@ -39,7 +39,7 @@ signals:
     void closed();
 
 public slots:
-    // Escape: closes the window, except while the blocks go out.
+    // Escape: closes the window, except while an upgrade runs.
     void reject() override;
 
 protected:

@@ -20,14 +20,20 @@ void UpgradeSequence::start(int slot, const QByteArray &image, const FirmwareKey
     m_image = image;
     m_key = key;
     m_imageSent = false;
+    m_bootloaderAsked = false;
+    m_blockCount = int((m_image.size() + kBlockSize - 1) / kBlockSize);
+    m_blocksDone = 0;
+    m_stopCause.clear();
     m_requests.readNmtState(m_slot, m_runner.guard([this](uint16_t state) {
         if (state == kFirmwareUpdateState) {
+            m_bootloaderAsked = true; // the module is there already
             checkBootloaderState();
             return;
         }
-        command(preOperationalCommand(m_slot), [this] {
+        commandBeforeImage(preOperationalCommand(m_slot), [this] {
             wait(QStringLiteral("Waiting for switching to bootloader."), 100, [this] {
-                command(bootloaderCommand(m_slot), [this] {
+                m_bootloaderAsked = true;
+                commandBeforeImage(bootloaderCommand(m_slot), [this] {
                     wait(QStringLiteral("Waiting for switching to bootloader."), 5000,
                          [this] { checkBootloaderState(); });
                 });
@@ -45,6 +51,31 @@ void UpgradeSequence::abort()
     m_runner.end();
     m_feedback.closeAll();
     setTransferActive(false);
+}
+
+void UpgradeSequence::requestStop(const QString &cause)
+{
+    if (m_runner.isRunning() && m_stopCause.isEmpty())
+        m_stopCause = cause;
+}
+
+QString UpgradeSequence::stoppedText(const QString &cause) const
+{
+    if (m_transferActive)
+        return QStringLiteral("Upgrade stopped at block %1 of %2: %3 The module stays in firmware update mode.")
+            .arg(std::min(m_blocksDone + 1, m_blockCount))
+            .arg(m_blockCount)
+            .arg(cause);
+    if (m_imageSent)
+        return QStringLiteral("Upgrade stopped after block %1 of %1: %2 The module may stay in firmware "
+                              "update mode.")
+            .arg(m_blockCount)
+            .arg(cause);
+    if (m_bootloaderAsked)
+        return QStringLiteral("Upgrade stopped before the first block: %1 The module may stay in firmware "
+                              "update mode.")
+            .arg(cause);
+    return QStringLiteral("Upgrade stopped before the first block: %1").arg(cause);
 }
 
 void UpgradeSequence::releaseTransfer()
@@ -65,6 +96,15 @@ void UpgradeSequence::command(const ModuleCommand &cmd, std::function<void()> ne
     }));
 }
 
+void UpgradeSequence::commandBeforeImage(const ModuleCommand &cmd, std::function<void()> next)
+{
+    if (!m_stopCause.isEmpty()) {
+        finish(stoppedText(m_stopCause));
+        return;
+    }
+    command(cmd, std::move(next));
+}
+
 void UpgradeSequence::wait(const QString &text, int durationMs, std::function<void()> next)
 {
     m_feedback.wait(text, durationMs, m_runner.guard(std::move(next)));
@@ -78,15 +118,15 @@ void UpgradeSequence::checkBootloaderState()
         if (state != kFirmwareUpdateState)
             checkFinalState();
         else
-            command(initialDownloadCommand(m_slot, uint32_t(m_image.size())), [this] { startTransfer(); });
+            commandBeforeImage(initialDownloadCommand(m_slot, uint32_t(m_image.size())),
+                               [this] { startTransfer(); });
     }));
 }
 
 void UpgradeSequence::startTransfer()
 {
-    const int blocks = int((m_image.size() + kBlockSize - 1) / kBlockSize);
     m_feedback.openProgress(
-        blocks,
+        m_blockCount,
         QStringLiteral(
             "Start upgrading firmware...\n\n(Do not remove module or power while upgrading firmware!)"));
     setTransferActive(true);
@@ -115,6 +155,12 @@ void UpgradeSequence::nextBlock()
 {
     if (m_blockOffset >= m_chunkSize) {
         nextChunk();
+        return;
+    }
+    // A stop asked for during the transfer ends it here, between two
+    // acknowledged blocks, never in the middle of one.
+    if (!m_stopCause.isEmpty()) {
+        failTransfer(m_stopCause);
         return;
     }
     const int n = std::min(kBlockSize, m_chunkSize - m_blockOffset);
@@ -146,6 +192,7 @@ void UpgradeSequence::readStatus()
 void UpgradeSequence::checkStatus()
 {
     if (m_status == kBlockDone) {
+        ++m_blocksDone;
         m_feedback.stepProgress();
         m_blockOffset += kBlockSize;
         m_runner.after(0, [this] { nextBlock(); });
@@ -198,11 +245,12 @@ void UpgradeSequence::setTransferActive(bool active)
     emit transferActiveChanged(active);
 }
 
-void UpgradeSequence::failTransfer(const QString &text)
+void UpgradeSequence::failTransfer(const QString &cause)
 {
     // The failure is shown over the progress window, with the controls still
-    // disabled; releaseTransfer() follows the message.
-    finish(text);
+    // disabled; releaseTransfer() follows the message. It names the block the
+    // transfer stopped at: the module stays in firmware update mode.
+    finish(stoppedText(cause));
 }
 
 void UpgradeSequence::finish(const QString &text, bool success)

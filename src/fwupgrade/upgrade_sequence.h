@@ -41,11 +41,23 @@ public:
     // Ends a running upgrade at once and quietly: nothing more is sent, the
     // windows close, no `finished` follows.
     void abort();
+    // Asks the upgrade to stop at its next safe point, with `cause` in its
+    // message: before the next command while no block has gone out, before
+    // the next block during the transfer (the block under way is finished
+    // first). Once the image is sent the upgrade runs to its end: finish and
+    // reset bring the module back.
+    void requestStop(const QString &cause);
+    // What a stop now would say: "Upgrade stopped at block N of M: cause"
+    // during the transfer (N the block under way), or where else it stands.
+    QString stoppedText(const QString &cause) const;
     // After the message of a failed transfer: closes the progress window and
     // makes "Disconnect", "Browse" and "Exit" usable again.
     void releaseTransfer();
     bool isRunning() const { return m_runner.isRunning(); }
+    bool isTransferActive() const { return m_transferActive; }
     int slot() const { return m_slot; }
+    int blockCount() const { return m_blockCount; }
+    int blocksDone() const { return m_blocksDone; }
 
 signals:
     // The block transfer runs: "Disconnect", "Browse" and "Exit" stay disabled.
@@ -55,6 +67,8 @@ signals:
 
 private:
     void command(const ModuleCommand &cmd, std::function<void()> next);
+    // A command sent before the image, unless a stop was asked for.
+    void commandBeforeImage(const ModuleCommand &cmd, std::function<void()> next);
     void wait(const QString &text, int durationMs, std::function<void()> next);
     void checkBootloaderState();
     void startTransfer();
@@ -65,7 +79,7 @@ private:
     void endTransfer();
     void checkFinalState();
     void setTransferActive(bool active);
-    void failTransfer(const QString &text);
+    void failTransfer(const QString &cause);
     void finish(const QString &text, bool success = false);
 
     ModuleRequests &m_requests;
@@ -76,6 +90,10 @@ private:
     int m_slot = 0;
     bool m_transferActive = false;
     bool m_imageSent = false;
+    bool m_bootloaderAsked = false;
+    int m_blockCount = 0;
+    int m_blocksDone = 0;
+    QString m_stopCause;
 
     std::array<uint8_t, kChunkSize> m_chunk{};
     qsizetype m_chunkStart = 0;

@@ -75,8 +75,21 @@ void UpgradeSession::connectToController(const QString &host, quint16 port)
     });
 }
 
+void UpgradeSession::setUpgrading(bool upgrading)
+{
+    if (m_upgrading == upgrading)
+        return;
+    m_upgrading = upgrading;
+    emit controlStatesChanged();
+}
+
 void UpgradeSession::disconnectFromController()
 {
+    // Nothing ends an upgrade without saying so: the window refuses to close
+    // while one runs and keeps Disconnect disabled, so this is a caller that
+    // goes around them.
+    const bool stopped = m_upgrading;
+    const QString stoppedText = m_sequence.stoppedText(QStringLiteral("Disconnected."));
     m_sequence.abort();
     m_attempt.end();
     m_upgrading = false;
@@ -84,6 +97,21 @@ void UpgradeSession::disconnectFromController()
     m_exchange.disconnectFromController();
     emit moduleTextChanged(QString());
     setPhase(ConnectionPhase::Disconnected);
+    if (stopped) {
+        m_messenger.message(programCaption(), stoppedText);
+        emit attemptFinished(false);
+    }
+}
+
+bool UpgradeSession::requestStop(const QString &cause)
+{
+    if (!m_upgrading)
+        return false;
+    if (m_sequence.isRunning())
+        m_sequence.requestStop(cause);
+    else // the module identifier is still being read: nothing was sent yet
+        endAttempt(programCaption(), QStringLiteral("Upgrade stopped before the first block: %1").arg(cause));
+    return true;
 }
 
 void UpgradeSession::shutDown()
@@ -137,7 +165,7 @@ void UpgradeSession::upgradeFile(const QString &path)
         emit attemptFinished(false);
         return;
     }
-    m_upgrading = true;
+    setUpgrading(true);
     m_attempt.begin();
     const int slot = m_slot; // the whole upgrade addresses the slot chosen now
     m_requests.readModuleId(slot, m_attempt.guard([this, file, slot](uint16_t id) {
@@ -167,6 +195,7 @@ void UpgradeSession::endAttempt(const QString &caption, const QString &text, boo
     m_upgrading = false;
     m_messenger.message(caption, text);
     m_sequence.releaseTransfer();
+    emit controlStatesChanged();
     if (m_phase == ConnectionPhase::Connected && !m_exchange.isConnected())
         disconnectFromController();
     emit attemptFinished(success);

@@ -38,11 +38,17 @@ public:
     void upgradeFile(const QString &path);
     // Ends any upgrade and the connection; the window closes after it.
     void shutDown();
+    // Asks a running upgrade to stop at its next safe point (see
+    // UpgradeSequence::requestStop); its message names `cause`. false when no
+    // upgrade runs.
+    bool requestStop(const QString &cause);
 
     ConnectionPhase phase() const { return m_phase; }
     bool isUpgrading() const { return m_upgrading; }
     bool isTransferActive() const { return m_transferActive; }
-    ControlStates controlStates() const { return controlStatesFor(m_phase, m_transferActive); }
+    // Disconnect, Browse and Exit stay disabled for the whole upgrade, not
+    // only for its block transfer: each of them would end it half-way.
+    ControlStates controlStates() const { return controlStatesFor(m_phase, m_transferActive || m_upgrading); }
     int slot() const { return m_slot; }
     UpgradeExchange &exchange() { return m_exchange; }
     UpgradeSequence &sequence() { return m_sequence; }
@@ -57,6 +63,7 @@ signals:
 
 private:
     void setPhase(ConnectionPhase phase);
+    void setUpgrading(bool upgrading);
     void endAttempt(const QString &caption, const QString &text, bool success = false);
     void showModule(int slot);
 

@@ -13,7 +13,9 @@ namespace ondrix
 // sends it as a held request, so the link stays occupied from the read to
 // its answer (or the limit) and neither the polling cycle nor the link
 // supervision sends in between. `onReply` gets the reply this read stored;
-// it is not called when the read timed out or was answered with an error.
-Plan hartReplyPlan(int slot, const Station &station, std::function<void(const HartReplyRecord &)> onReply);
+// when the read timed out or was answered with an error, `onNoReply` gets
+// the frame taken as its answer (empty when none came) instead.
+Plan hartReplyPlan(int slot, const Station &station, std::function<void(const HartReplyRecord &)> onReply,
+                   std::function<void(const QByteArray &answer)> onNoReply = {});
 
 } // namespace ondrix

@@ -1,5 +1,7 @@
 #include "hart/hart_reply_texts.h"
 
+#include "link/frame_summary.h"
+
 #include <algorithm>
 
 namespace ondrix
@@ -87,6 +89,37 @@ QStringList hartReplyLines(const HartReplyRecord &reply)
     }
     lines << line;
     return lines;
+}
+
+std::optional<QString> hartReplyProblem(const HartReplyRecord &reply)
+{
+    if (reply.ErrorCode != 0)
+        return QStringLiteral("the reply reports ") + hartErrorCodeLine(reply.ErrorCode);
+    switch (reply.ProcessStatus) {
+    case kFinished:
+        return std::nullopt;
+    case kProcessing:
+        return QStringLiteral("the module still reports PROCESSING");
+    case kIdle:
+        return QStringLiteral("the module reports IDLE, not FINISH");
+    default:
+        return QStringLiteral("the reply reports Hart ProcessStatus: ERROR (%1)").arg(reply.ProcessStatus);
+    }
+}
+
+QString hartNoReplyLine(int slot, const QByteArray &answer, int waitMs)
+{
+    // An exception answer: function code with its high bit, then the code.
+    if (answer.size() >= 9 && (uint8_t(answer[7]) & 0x80) != 0) {
+        const int code = uint8_t(answer[8]);
+        return QStringLiteral("No reply from slot %1: the controller answered with exception %2 (%3).")
+            .arg(slot)
+            .arg(code)
+            .arg(exceptionName(code));
+    }
+    if (!answer.isEmpty())
+        return QStringLiteral("No reply from slot %1: the controller's answer was not a reply block.").arg(slot);
+    return QStringLiteral("No reply from slot %1 within %2 ms.").arg(slot).arg(waitMs);
 }
 
 } // namespace ondrix

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <optional>
 
 namespace ondrix
 {
@@ -31,5 +32,17 @@ QStringList hartReplyLines(const HartReplyRecord &reply);
 
 // Whether the lines carry reply data (LstReceive then selects its last line).
 bool hartReplyShowsData(const HartReplyRecord &reply);
+
+// Why a reply read after a send is not the instrument's final answer to it,
+// or nothing when it is (FINISH with error code 0): "the module still
+// reports PROCESSING", "the reply reports HART ErrorCode: 14 , HART Timeout
+// Error", ...
+std::optional<QString> hartReplyProblem(const HartReplyRecord &reply);
+
+// The line LstReceive shows in place of a reply when the read got none:
+// "No reply from slot 3 within 500 ms.", or the controller's error answer
+// named ("No reply from slot 3: the controller answered with exception 2
+// (illegal data address).").
+QString hartNoReplyLine(int slot, const QByteArray &answer, int waitMs);
 
 } // namespace ondrix

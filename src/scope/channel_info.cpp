@@ -1,5 +1,7 @@
 #include "scope/channel_info.h"
 
+#include "model/range_codes.h"
+#include "model/range_table.h"
 #include "monitor/row_action.h"
 
 namespace ondrix
@@ -96,6 +98,16 @@ ScopeOutputWrite ChannelInfo::pressSet() const
     if (!value) {
         write.kind = ScopeOutputWrite::Kind::Error;
         write.error = error;
+        return write;
+    }
+    // Outside the range's span the conversion would clamp the value and
+    // write another one than typed: refused with the range, as the AO page
+    // refuses its power-on and fault values. A range without limits takes
+    // nothing.
+    const RangeLimits limits = GetRealAndRangeAndManuVal(m_channel.rangeCode);
+    if (limits.nominalLow >= limits.nominalHigh || *value < limits.nominalLow || *value > limits.nominalHigh) {
+        write.kind = ScopeOutputWrite::Kind::Error;
+        write.error = labelText() + QStringLiteral(" Range: ") + RangeText(m_channel.rangeCode);
         return write;
     }
     write.kind = ScopeOutputWrite::Kind::AnalogOutput;

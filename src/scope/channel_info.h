@@ -54,7 +54,9 @@ public:
     // user's entry.
     void sampleValue(const QString &valueCell);
 
-    // "On", "Off", "Inverse" and "Set".
+    // "On", "Off", "Inverse" and "Set". "Set" refuses a text that is not a
+    // number and a value outside the span of the channel's range ("AO
+    // Address:50 Range: +4.0 To +20.0 mA"); nothing is written then.
     ScopeOutputWrite pressValueButton(int button) const;
     ScopeOutputWrite pressSet() const;
 

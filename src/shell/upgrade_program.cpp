@@ -1,6 +1,7 @@
 #include "shell/upgrade_program.h"
 
 #include "model/prompter.h"
+#include "shell/controller_address.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +15,17 @@ namespace
 const char *const kUpgradeProgram = "Ondrix-40_IO_FW_upgrade_tool";
 } // namespace
 
-void startUpgradeProgram(const QString &folder, Prompter &prompter)
+QStringList upgradeProgramArguments(const UpgradeProgramTarget &target)
+{
+    QStringList arguments;
+    if (const std::optional<QString> address = dottedIpv4Address(target.host.trimmed()))
+        arguments << QStringLiteral("--host") << *address;
+    arguments << QStringLiteral("--modbus-port") << QString::number(target.modbusPort);
+    return arguments;
+}
+
+void startUpgradeProgram(const QString &folder, Prompter &prompter,
+                         const std::optional<UpgradeProgramTarget> &target)
 {
     const QString program = QDir(folder).filePath(QString::fromLatin1(kUpgradeProgram));
     const QFileInfo info(program);
@@ -27,6 +38,8 @@ void startUpgradeProgram(const QString &folder, Prompter &prompter)
     }
     QProcess process;
     process.setProgram(program);
+    if (target)
+        process.setArguments(upgradeProgramArguments(*target));
     process.setWorkingDirectory(folder);
     if (!process.startDetached()) {
         prompter.message(QStringLiteral("Error"),

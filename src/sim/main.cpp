@@ -84,6 +84,8 @@ int main(int argc, char *argv[])
         simulator->setFirmwareVersion(*options.firmwareVersion);
     if (options.netId)
         simulator->setNetId(*options.netId);
+    if (options.hartDelayMs)
+        simulator->setHartDelayMs(*options.hartDelayMs);
     simulator->setStatic(options.isStatic);
     simulator->setFaults(options.faults);
     if (!simulator->start(options.bind, options.modbusPort, options.commandPort)) {

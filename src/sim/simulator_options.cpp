@@ -48,6 +48,7 @@ constexpr ValueOption kValueOptions[] = {
     {"pin-input", "A=RAW", "Hold the AI channel at address A (16 * slot + channel) at the live value RAW "
                            "(may be repeated)."},
     {"drop-after", "N", "Close each Modbus connection after N answered requests."},
+    {"hart-delay-ms", "N", "Show a HART request as PROCESSING for N ms before its reply (default 50)."},
 };
 
 void describeOptions(QCommandLineParser &parser)
@@ -173,6 +174,10 @@ bool parseSimulatorOptions(const QStringList &arguments, SimulatorOptions *optio
                     return false;
                 }
                 result.faults.pinnedInputs.insert(static_cast<int>(address), static_cast<int16_t>(raw));
+            } else if (flag("hart-delay-ms")) {
+                if (!numberIn(0, 600000))
+                    return false;
+                result.hartDelayMs = static_cast<int>(number);
             } else if (flag("drop-after")) {
                 if (!numberIn(1, 1000000000))
                     return false;

@@ -20,6 +20,7 @@ struct SimulatorOptions {
     std::optional<QString> name;
     std::optional<int> firmwareVersion;
     std::optional<int> netId;
+    std::optional<int> hartDelayMs; // how long a HART request shows PROCESSING
     bool isStatic = false;
     SimulatorFaults faults;
     bool helpRequested = false;

@@ -23,6 +23,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -282,6 +283,32 @@ TEST_F(ReviewWiringTest, TheUpgradeProgramStartsAfterTheSnapshotOrTheEngineersYe
     upgrade->trigger();
     ASSERT_EQ(prompter.records.size(), 3);
     EXPECT_TRUE(prompter.records[2].text.startsWith(QLatin1String("Cannot find")));
+}
+
+// Started from the connected window, the upgrade program is told the
+// controller's address and Modbus port, not left at its defaults (the
+// simulator of these tests listens on a port of its own).
+TEST_F(ReviewWiringTest, TheUpgradeProgramIsStartedForTheConnectedController)
+{
+    QSignalSpy connected(&session, &ShellSession::connectFinished);
+    window.toolbarAction(MainWindow::TbConnect)->trigger();
+    ASSERT_TRUE(connected.size() == 1 || connected.wait(10000));
+    ASSERT_TRUE(connected.last().at(0).toBool());
+
+    QTemporaryDir folder;
+    QFile script(folder.filePath(QStringLiteral("Ondrix-40_IO_FW_upgrade_tool")));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\necho \"$@\" > arguments.tmp && mv arguments.tmp arguments\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    window.setProgramFolder(folder.path());
+    window.action(QStringLiteral("mnuIOFWUpgrade"))->trigger();
+    EXPECT_TRUE(prompter.records.isEmpty());
+    QFile written(folder.filePath(QStringLiteral("arguments")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return written.exists(); }, 5000));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(written.readAll().trimmed()),
+              QStringLiteral("--host 127.0.0.1 --modbus-port %1").arg(simulator.modbusPort()));
 }
 
 } // namespace

@@ -36,7 +36,8 @@ TEST(FirmwareFile, RefusesPathsAndFilesWithoutAnImage)
          QStringLiteral("Failed to read firmware file.")},
         {"header without image", write(QStringLiteral("header.fw"), QByteArray(16, 1)),
          QStringLiteral("Failed to read firmware file.")},
-        {"a folder", dir.path(), QStringLiteral("Failed to read firmware file.")},
+        {"a folder", dir.path(), QStringLiteral("Can't open file %1: it is not a regular file.").arg(dir.path())},
+        {"a device", QStringLiteral("/dev/zero"), QStringLiteral("Can't open file /dev/zero: it is not a regular file.")},
     };
     for (const auto &c : cases) {
         const FirmwareFile file = FirmwareFile::read(c.path);

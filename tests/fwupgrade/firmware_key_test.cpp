@@ -62,6 +62,8 @@ TEST(FirmwareKey, RefusesAnythingButSixtyFourBytes)
         {"65 bytes", sixtyFourBytes(QStringLiteral(" ")) + QStringLiteral(" 00")},
         {"a value above a byte", QStringLiteral("100 ") + sixtyFourBytes(QStringLiteral(" ")).mid(3)},
         {"not hexadecimal", QStringLiteral("zz ") + sixtyFourBytes(QStringLiteral(" ")).mid(3)},
+        {"a sign", QStringLiteral("+F ") + sixtyFourBytes(QStringLiteral(" ")).mid(3)},
+        {"a sign after 0x", QStringLiteral("0x+F ") + sixtyFourBytes(QStringLiteral(" ")).mid(3)},
     };
     for (const auto &c : cases) {
         QString error;
@@ -77,6 +79,12 @@ TEST(FirmwareKey, LoadNamesTheMissingFile)
     EXPECT_FALSE(FirmwareKey::load(dir.filePath(QStringLiteral("none.key")), &error));
     EXPECT_TRUE(error.contains(QStringLiteral("none.key"))) << error.toStdString();
     EXPECT_TRUE(FirmwareKey::load(test::testKeyPath(), &error)) << error.toStdString();
+
+    // A folder or a device is refused by name, before anything is read.
+    for (const QString &path : {dir.path(), QStringLiteral("/dev/zero")}) {
+        EXPECT_FALSE(FirmwareKey::load(path, &error)) << path.toStdString();
+        EXPECT_EQ(error, QStringLiteral("The firmware key file %1 is not a regular file.").arg(path));
+    }
 }
 
 TEST(FirmwareKey, KeyBesideTheProgramComesFirstThenTheSystemFolder)

@@ -22,6 +22,16 @@ const QList<std::pair<QString, int>> kFinishWaits{
     {QStringLiteral("Waiting for finish firmware update."), 3000},
     {QStringLiteral("Waiting for reseting module."), 4000}};
 
+// What a transfer that ended early says: the block under way, the count,
+// the cause and the module's state.
+QString stoppedAt(int block, int blocks, const QString &cause)
+{
+    return QStringLiteral("Upgrade stopped at block %1 of %2: %3 The module stays in firmware update mode.")
+        .arg(block)
+        .arg(blocks)
+        .arg(cause);
+}
+
 std::string joined(const QStringList &lines)
 {
     return lines.join(QLatin1Char('\n')).toStdString();
@@ -306,7 +316,7 @@ TEST_F(SimulatorUpgradeTest, TransferFailuresCloseTheProgressWindowAndEnableTheC
         const qint64 elapsed = clock.elapsed();
         QObject::disconnect(&sim, &StationSimulator::modbusRequestHandled, &sim, nullptr);
 
-        EXPECT_EQ(messenger.texts(), QStringList{c.message}) << c.name;
+        EXPECT_EQ(messenger.texts(), QStringList{stoppedAt(1, 3, c.message)}) << c.name;
         const QStringList lines = requestLines();
         ASSERT_FALSE(lines.isEmpty());
         EXPECT_EQ(lines.last(), c.lastLine) << c.name << "\n" << joined(lines);
@@ -403,9 +413,10 @@ TEST_F(SimulatorUpgradeTest, CancelledFileDialogAsksForAFile)
     EXPECT_EQ(messenger.texts(), QStringList{kSuccess});
 }
 
-// Disconnect in the middle of the transfer ends the upgrade on the spot:
-// no message, no window left open, nothing more sent.
-TEST_F(SimulatorUpgradeTest, DisconnectDuringTheTransferEndsItQuietly)
+// Disconnect in the middle of the transfer (the window keeps its button
+// disabled then) ends the upgrade on the spot: nothing more sent, no window
+// left open, and a message that says where it stopped.
+TEST_F(SimulatorUpgradeTest, DisconnectDuringTheTransferEndsItAndSaysWhere)
 {
     ASSERT_TRUE(connectTo(2));
     QObject::connect(&session->sequence(), &UpgradeSequence::blockSent, session.get(),
@@ -417,13 +428,62 @@ TEST_F(SimulatorUpgradeTest, DisconnectDuringTheTransferEndsItQuietly)
 
     QSignalSpy handled(&sim, &StationSimulator::modbusRequestHandled);
     EXPECT_FALSE(handled.wait(500)) << "a request after the disconnect";
-    EXPECT_EQ(ended.count(), 0);
-    EXPECT_TRUE(messenger.messages.isEmpty());
+    ASSERT_EQ(ended.count(), 1);
+    EXPECT_FALSE(ended.first().first().toBool());
+    EXPECT_EQ(messenger.texts(), QStringList{stoppedAt(1, 5, QStringLiteral("Disconnected."))});
     EXPECT_FALSE(feedback.progressOpen);
     EXPECT_FALSE(session->isUpgrading());
     EXPECT_EQ(session->phase(), ConnectionPhase::Disconnected);
     EXPECT_EQ(session->controlStates(), controlStatesFor(ConnectionPhase::Disconnected, false));
     EXPECT_EQ(requestLines().last(), QStringLiteral("block 128"));
+}
+
+// A transfer that ends before its last block names the block it stopped at,
+// whatever ended it: a block the controller leaves unanswered, or a stop
+// asked for (the batch mode's SIGTERM), which lets the block under way
+// finish first and sends nothing more.
+TEST_F(SimulatorUpgradeTest, TransferEndedEarlySaysAtWhichBlock)
+{
+    ASSERT_TRUE(connectTo(2));
+    struct Case {
+        const char *name;
+        bool stopAsked; // else the third block goes unanswered
+        QString message;
+    };
+    const Case cases[] = {
+        {"third block unanswered", false, stoppedAt(3, 8, QStringLiteral("Failed to upgrade firmware. (Timeout)"))},
+        {"stop asked during the second block", true, stoppedAt(3, 8, QStringLiteral("Stop asked."))},
+    };
+    for (const Case &c : cases) {
+        sim.setFaults({});
+        sim.station().node.NMTState[2] = 8;
+        sim.station().firmware[2].received.clear();
+        messenger.messages.clear();
+        feedback = RecordingFeedback();
+        int blocks = 0;
+        const QMetaObject::Connection counting = QObject::connect(
+            &session->sequence(), &UpgradeSequence::blockSent, session.get(), [&, stop = c.stopAsked] {
+                if (++blocks != 2)
+                    return;
+                if (stop) {
+                    EXPECT_TRUE(session->requestStop(QStringLiteral("Stop asked.")));
+                } else {
+                    SimulatorFaults f;
+                    f.silentAddress = 0x0200;
+                    sim.setFaults(f);
+                }
+            });
+        ASSERT_TRUE(upgrade(firmwareFile(kSlot2Id, sampleImage(1000)))) << c.name;
+        QObject::disconnect(counting);
+        EXPECT_EQ(messenger.texts(), QStringList{c.message}) << c.name;
+        EXPECT_EQ(feedback.steps, 2) << c.name;
+        EXPECT_EQ(feedback.closed, 1) << c.name;
+        EXPECT_EQ(sim.receivedFirmware(2).size(), 256) << c.name;
+        EXPECT_FALSE(session->isUpgrading()) << c.name;
+        EXPECT_EQ(session->phase(), ConnectionPhase::Connected) << c.name;
+    }
+    // No upgrade runs: nothing to stop.
+    EXPECT_FALSE(session->requestStop(QStringLiteral("Stop asked.")));
 }
 
 TEST_F(SimulatorUpgradeTest, LostConnectionDuringTheTransferFailsAndDisconnects)
@@ -439,7 +499,7 @@ TEST_F(SimulatorUpgradeTest, LostConnectionDuringTheTransferFailsAndDisconnects)
     });
     QSignalSpy moduleText(session.get(), &UpgradeSession::moduleTextChanged);
     ASSERT_TRUE(upgrade(firmwareFile(kSlot2Id, sampleImage(600))));
-    EXPECT_EQ(messenger.texts(), QStringList{QStringLiteral("Failed to read upgrade status.")});
+    EXPECT_EQ(messenger.texts(), QStringList{stoppedAt(1, 5, QStringLiteral("Failed to read upgrade status."))});
     EXPECT_EQ(feedback.closed, 1);
     EXPECT_EQ(session->phase(), ConnectionPhase::Disconnected);
     ASSERT_FALSE(moduleText.isEmpty());

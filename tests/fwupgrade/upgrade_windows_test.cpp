@@ -353,35 +353,90 @@ TEST_F(DialogTest, ExitClosesTheWindowAndTheConnection)
     EXPECT_TRUE(messenger.messages.isEmpty());
 }
 
-// During the block transfer Disconnect, Browse and Exit are disabled;
-// closing the window then ends the upgrade without sending anything more.
-TEST_F(DialogTest, ClosingTheWindowDuringTheTransferEndsTheUpgradeCleanly)
+// Nothing done to the program's windows ends an upgrade half-way: during the
+// wait for the bootloader, the block transfer and the wait for the finish,
+// every window of the program is closed as the window manager closes it
+// (Alt+F4), gets Escape, and the program is asked to quit. The waits and the
+// transfer go on, the progress window only hides, and the upgrade ends with
+// its message; only then does the window close.
+TEST_F(DialogTest, EscapeAndClosingEveryWindowDuringTheUpgradeNeitherEndNorSilenceIt)
 {
-    sim.station().node.NMTState[2] = 8; // straight to the transfer, no waits
     control<QComboBox>("cboSlot")->setCurrentIndex(2);
     ASSERT_TRUE(clickConnect());
-    const QString path = firmwareFile(kSlot2Id, sampleImage(1000));
+    const QByteArray image = sampleImage(1000);
+    const QString path = firmwareFile(kSlot2Id, image);
     messenger.files.push_back(path);
-    QSignalSpy firstBlock(&dialog->session().sequence(), &UpgradeSequence::blockSent);
+    QSignalSpy closed(dialog.get(), &UpgradeDialog::closed);
+    QSignalSpy ended(&dialog->session(), &UpgradeSession::attemptFinished);
+    QSignalSpy blocks(&dialog->session().sequence(), &UpgradeSequence::blockSent);
+
+    const auto closeEveryWindow = [&](const char *when) {
+        SCOPED_TRACE(when);
+        QList<QPointer<QWidget>> windows;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                windows << w;
+        ASSERT_GE(windows.size(), 2) << "the upgrade window and the wait or progress window";
+        for (const QPointer<QWidget> &w : windows)
+            if (w)
+                w->close();
+        for (const QPointer<QWidget> &w : windows)
+            if (w && w->isVisible())
+                QTest::keyClick(w, Qt::Key_Escape);
+        QTest::mouseClick(control<QPushButton>("btnExit"), Qt::LeftButton);
+        QCloseEvent quitting;
+        QApplication::sendEvent(dialog.get(), &quitting);
+        EXPECT_FALSE(quitting.isAccepted()) << "the program's quit ended the upgrade";
+        EXPECT_EQ(closed.count(), 0);
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialog->session().isUpgrading());
+        EXPECT_EQ(dialog->session().phase(), ConnectionPhase::Connected);
+        EXPECT_TRUE(messenger.messages.isEmpty());
+        // Disconnect, Browse and Exit stay disabled for the whole upgrade.
+        EXPECT_EQ(enabledStates(), (QList<bool>{false, false, true, false, false}));
+    };
+    const auto waitWindowShowing = [&](const QString &text) {
+        return QTest::qWaitFor(
+            [&] {
+                WaitDialog *wait = dialog->feedback().waitDialog();
+                return wait && wait->isVisible() && wait->text() == text;
+            },
+            10000);
+    };
+
     QTest::mouseClick(control<QPushButton>("btnBrowse"), Qt::LeftButton);
-    ASSERT_TRUE(firstBlock.wait(5000));
-    EXPECT_EQ(control<QLineEdit>("txtFirmwarePath")->text(), path);
-    EXPECT_EQ(enabledStates(), (QList<bool>{false, false, true, false, false}));
+    ASSERT_TRUE(waitWindowShowing(QStringLiteral("Waiting for switching to bootloader.")));
+    closeEveryWindow("waiting for the bootloader");
+    ASSERT_TRUE(dialog->feedback().waitDialog());
+
+    ASSERT_TRUE(blocks.wait(10000));
     QPointer<CProgressWnd> progress = dialog->feedback().progressWindow();
     ASSERT_TRUE(progress);
     EXPECT_EQ(
         progress->text(),
         QStringLiteral(
             "Start upgrading firmware...\n\n(Do not remove module or power while upgrading firmware!)"));
+    closeEveryWindow("during the transfer");
+    ASSERT_TRUE(progress) << "the progress window was destroyed";
+    // The next block shows the hidden progress window again.
+    ASSERT_TRUE(blocks.wait(5000));
+    ASSERT_TRUE(progress);
+    EXPECT_TRUE(progress->isVisible());
 
-    QSignalSpy closed(dialog.get(), &UpgradeDialog::closed);
+    ASSERT_TRUE(waitWindowShowing(QStringLiteral("Waiting for finish firmware update.")));
+    closeEveryWindow("waiting for the finish");
+
+    ASSERT_TRUE(ended.count() > 0 || ended.wait(20000));
+    EXPECT_TRUE(ended.first().first().toBool());
+    EXPECT_EQ(messenger.texts(), QStringList{QStringLiteral("Upgrade firmware success.")});
+    EXPECT_EQ(unscramble(sim.receivedFirmware(2), testKey()), image);
+    EXPECT_EQ(sim.station().node.NMTState[2], 32);
+    EXPECT_FALSE(progress);
+    EXPECT_EQ(closed.count(), 0);
+
+    // The upgrade is over: the window closes now.
     dialog->close();
     EXPECT_EQ(closed.count(), 1);
-    QSignalSpy handled(&sim, &StationSimulator::modbusRequestHandled);
-    EXPECT_FALSE(handled.wait(500)) << "a request after the window closed";
-    EXPECT_FALSE(progress);
-    EXPECT_TRUE(messenger.messages.isEmpty());
-    EXPECT_FALSE(dialog->session().isUpgrading());
 }
 
 // The progress window does not take the focus, so Escape pressed during the
@@ -414,6 +469,10 @@ TEST_F(DialogTest, EscapeDuringTheTransferOnlyHidesTheProgressWindow)
     EXPECT_TRUE(progress->isVisible());
     EXPECT_TRUE(messenger.messages.isEmpty());
 
+    // The upgrade ends with its message before the window can close.
+    QSignalSpy ended(&dialog->session(), &UpgradeSession::attemptFinished);
+    ASSERT_TRUE(ended.wait(20000));
+    EXPECT_EQ(messenger.texts(), QStringList{QStringLiteral("Upgrade firmware success.")});
     dialog->close();
     ASSERT_EQ(closed.count(), 1);
 

@@ -222,31 +222,36 @@ TEST_F(HartCommandsTest, ASendDuringTheReadLeavesItsKind)
               (QStringList{"Hart ProcessStatus: PROCESSING", "HART ErrorCode: 0 , No Error"}));
 }
 
-TEST_F(HartCommandsTest, AnUnansweredOrRefusedReadLeavesTheListAsItWas)
+// A read that gets no reply empties the list and says why: the reply of an
+// earlier read (perhaps of another slot) must not stand under this one.
+TEST_F(HartCommandsTest, AnUnansweredOrRefusedReadClearsTheListAndSaysSo)
 {
     QSignalSpy finished(&commands, &HartCommands::updateFinished);
-    QByteArray read = startUpdate(1);
-    rig.modbusSocket.deliver(replyAnswer(transactionOf(read), 2, 14, {}));
+    QByteArray read = startUpdate(3);
+    rig.modbusSocket.deliver(replyAnswer(transactionOf(read), 2, 0, QByteArray::fromHex("AB")));
     ASSERT_TRUE(waitFinished(finished));
-    const QStringList shown = commands.receiveLines();
-    ASSERT_EQ(shown, (QStringList{"Hart ProcessStatus: FINISH", "HART ErrorCode: 14 , HART Timeout Error"}));
+    ASSERT_EQ(commands.receiveLines().value(3), "0xAB ");
 
     const struct {
         const char *name;
         std::function<void(uint16_t tid)> answer;
+        QString line;
     } rows[] = {
-        {"no answer", [](uint16_t) {}},
-        {"exception answer", [this](uint16_t tid) { rig.modbusSocket.deliver(answer("01 84 02", tid)); }},
+        {"no answer", [](uint16_t) {}, "No reply from slot 1 within 500 ms."},
+        {"exception answer", [this](uint16_t tid) { rig.modbusSocket.deliver(answer("01 84 02", tid)); },
+         "No reply from slot 1: the controller answered with exception 2 (illegal data address)."},
         {"answer from another unit",
          [this](uint16_t tid) {
              QByteArray other = replyAnswer(tid, 2, 0, QByteArray::fromHex("AA"));
              other[6] = 2;
              rig.modbusSocket.deliver(other);
-         }},
+         },
+         "No reply from slot 1: the controller's answer was not a reply block."},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         finished.clear();
+        QSignalSpy listed(&commands, &HartCommands::receiveLinesChanged);
         QElapsedTimer clock;
         clock.start();
         read = startUpdate(1);
@@ -255,9 +260,49 @@ TEST_F(HartCommandsTest, AnUnansweredOrRefusedReadLeavesTheListAsItWas)
         EXPECT_FALSE(finished.at(0).at(0).toBool());
         // An error answer does not end the wait early.
         EXPECT_GE(clock.elapsed(), kHartReplyWaitMs - 20);
-        EXPECT_EQ(commands.receiveLines(), shown);
+        EXPECT_EQ(commands.receiveLines(), QStringList{row.line});
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_FALSE(listed.at(0).at(1).toBool());
+        EXPECT_FALSE(commands.lastReply());
     }
     EXPECT_TRUE(rig.prompter.records.isEmpty());
+}
+
+// The echo of a send is watched: an exception or no echo at all means that
+// nothing reached the module, and a box says so; the echo itself says
+// nothing.
+TEST_F(HartCommandsTest, ASendTheControllerRefusesOrLeavesUnansweredIsNamed)
+{
+    const struct {
+        const char *name;
+        std::function<void(uint16_t tid)> answer;
+        bool delivered;
+        QString message;
+    } rows[] = {
+        {"echo", [this](uint16_t tid) { rig.modbusSocket.deliver(answer("01 10 0200 000A", tid)); }, true, {}},
+        {"exception", [this](uint16_t tid) { rig.modbusSocket.deliver(answer("01 90 02", tid)); }, false,
+         "The controller refused the HART frame with exception 2 (illegal data address): nothing was sent to "
+         "the module."},
+        {"no answer", [](uint16_t) {}, false,
+         "The controller did not answer the HART frame within 1000 ms: it may not have reached the module."},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        rig.prompter.records.clear();
+        QSignalSpy ended(&commands, &HartCommands::sendEnded);
+        ASSERT_TRUE(commands.send(0, 0, kInitialText, false));
+        row.answer(transactionOf(lastSent()));
+        ASSERT_TRUE(!ended.isEmpty() || ended.wait(3000));
+        EXPECT_EQ(ended.at(0).at(0).toBool(), row.delivered);
+        if (row.delivered) {
+            EXPECT_TRUE(rig.prompter.records.isEmpty());
+        } else {
+            ASSERT_EQ(rig.prompter.records.size(), 1);
+            EXPECT_EQ(rig.prompter.records[0].text, row.message);
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(ended.size(), 1);
+    }
 }
 
 TEST_F(HartCommandsTest, OnlyTheReplyOfThisUpdateIsListed)

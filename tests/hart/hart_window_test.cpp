@@ -256,19 +256,25 @@ TEST_F(HartWindowTest, NoOtherFrameGoesOutWhileTheReplyIsAwaited)
     EXPECT_TRUE(QTest::qWaitFor([&] { return core.poller.isPolling(); }, 1000));
 }
 
-TEST_F(HartWindowTest, ASilentControllerShowsNothingAndPollingResumes)
+// An Update that gets no answer empties the list and says so: the reply of
+// the slot read before must not stand under the newly chosen slot.
+TEST_F(HartWindowTest, ASilentControllerClearsTheListSaysSoAndPollingResumes)
 {
     ASSERT_TRUE(connectAndUpload());
     window.toolbarAction(MainWindow::TbMonitor)->trigger();
     ASSERT_TRUE(core.poller.isMonitoring());
     HartCommandWindow *w = openHart();
+    w->sendSlot()->setCurrentIndex(2);
+    w->receiveSlot()->setCurrentIndex(2);
+    w->sendButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !simulator->station().lastHartRequest[2].isEmpty(); }, 3000));
     ASSERT_TRUE(update(*w));
-    const QStringList before = rows(w->receiveList());
-    ASSERT_EQ(before.value(0), "Hart ProcessStatus: IDLE");
+    ASSERT_EQ(rows(w->receiveList()).value(0), "Hart ProcessStatus: FINISH");
 
     SimulatorFaults silent;
-    silent.silentAddress = 0x1400;
+    silent.silentAddress = 0x1400; // the reply block of slot 0
     simulator->setFaults(silent);
+    w->receiveSlot()->setCurrentIndex(0);
     QElapsedTimer clock;
     clock.start();
     QSignalSpy finished(&hart.commands(), &HartCommands::updateFinished);
@@ -279,10 +285,27 @@ TEST_F(HartWindowTest, ASilentControllerShowsNothingAndPollingResumes)
     EXPECT_GE(clock.elapsed(), 480);
     EXPECT_FALSE(finished.at(0).at(0).toBool());
     EXPECT_TRUE(w->updateButton()->isEnabled());
-    EXPECT_EQ(rows(w->receiveList()), before);
+    EXPECT_EQ(rows(w->receiveList()), QStringList{"No reply from slot 0 within 500 ms."});
     EXPECT_TRUE(core.poller.isMonitoring());
     EXPECT_TRUE(core.poller.Timer1().isActive());
     EXPECT_TRUE(prompter.records.isEmpty());
+}
+
+// A Send the controller refuses delivered nothing, and a box says so.
+TEST_F(HartWindowTest, ARefusedSendIsNamedInABox)
+{
+    ASSERT_TRUE(connectAndUpload());
+    HartCommandWindow *w = openHart();
+    SimulatorFaults refusing;
+    refusing.errorAddress = 0x0200; // the send block
+    simulator->setFaults(refusing);
+    w->sendSlot()->setCurrentIndex(2);
+    w->sendButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompter.records.isEmpty(); }, 3000));
+    EXPECT_EQ(prompter.messageTexts(),
+              QStringList{"The controller refused the HART frame with exception 4 (server device failure): "
+                          "nothing was sent to the module."});
+    EXPECT_TRUE(simulator->station().lastHartRequest[2].isEmpty());
 }
 
 TEST_F(HartWindowTest, StaysOpenAcrossDisconnectAndSaysNotConnected)

@@ -507,6 +507,30 @@ TEST(ChannelInfo, ButtonsAskForTheWritesOfTheirValue)
     w = info.pressSet();
     EXPECT_EQ(w.kind, Kind::Error);
     EXPECT_FALSE(w.error.isEmpty());
+
+    // A value outside the range's span is refused with the range, not
+    // clamped to the end of the scale and written.
+    const struct {
+        int16_t code;
+        const char *typed;
+        const char *error; // empty: written
+    } values[] = {
+        {49, "30", "AO Address:50 Range: +4.0 To +20.0 mA"},
+        {49, "3.9", "AO Address:50 Range: +4.0 To +20.0 mA"},
+        {49, "20.01", "AO Address:50 Range: +4.0 To +20.0 mA"},
+        {49, "4", ""},
+        {49, "20", ""},
+        {51, "-10", ""},
+        {51, "-10.5", "AO Address:50 Range: -10.0 To +10.0 V"},
+        {64, "0", "AO Address:50 Range: Digital module"}, // a range without limits takes nothing
+    };
+    for (const auto &v : values) {
+        info.open({3, 50, v.code}, QString());
+        info.editValue(QString::fromLatin1(v.typed));
+        w = info.pressSet();
+        EXPECT_EQ(w.kind, *v.error ? Kind::Error : Kind::AnalogOutput) << v.code << " " << v.typed;
+        EXPECT_EQ(w.error, QString::fromLatin1(v.error)) << v.code << " " << v.typed;
+    }
 }
 
 TEST(ChannelInfo, SamplingRefreshesTheBoxExceptForAnalogOutputs)

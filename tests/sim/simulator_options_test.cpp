@@ -68,7 +68,9 @@ TEST(SimulatorOptionsTest, ReadsEveryOption)
                        "--split-command",
                        "2",
                        "--chatter",
-                       "1000"},
+                       "1000",
+                       "--hart-delay-ms",
+                       "5000"},
                       &options, &error))
         << error.toStdString();
     EXPECT_EQ(options.stationFile, QStringLiteral("a.ini"));
@@ -91,6 +93,7 @@ TEST(SimulatorOptionsTest, ReadsEveryOption)
     EXPECT_EQ(options.faults.shortAddress, 0x8402);
     EXPECT_EQ(options.faults.commandSplitBytes, 2);
     EXPECT_EQ(options.faults.chatterBytes, 1000);
+    EXPECT_EQ(options.hartDelayMs, 5000);
 }
 
 TEST(SimulatorOptionsTest, RejectsBadArguments)
@@ -101,6 +104,7 @@ TEST(SimulatorOptionsTest, RejectsBadArguments)
         {"--net-id", "248"},
         {"--split", "0"},
         {"--delay-ms", "-1"},
+        {"--hart-delay-ms", "-1"},
         {"--bind", "nohost"},
         {"--station"},
         {"--colour", "red"},

@@ -112,13 +112,17 @@ TEST_F(HartCliTest, ParityAndACommandWithData)
     EXPECT_EQ(lines.mid(3), expected);
 }
 
-TEST_F(HartCliTest, AModuleWithoutHartAnswersModuleError)
+// Exit 0 only for a final reply to this send: a reply with an error code is
+// listed, then named on stderr with exit code 3.
+TEST_F(HartCliTest, AModuleWithoutHartAnswersModuleErrorAndExits3)
 {
     ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
     const CliRun run = hart({"1", "0", kInitialText});
-    ASSERT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
     EXPECT_EQ(outLines(run).mid(3),
               (QStringList{"Hart ProcessStatus: FINISH", "HART ErrorCode: 100 , Module Error"}));
+    EXPECT_TRUE(run.err.contains("HART reply of slot 1: the reply reports HART ErrorCode: 100 , Module Error"))
+        << run.err.toStdString();
 }
 
 TEST_F(HartCliTest, TextsTheWindowRefusesEndWithUsageErrors)
@@ -149,14 +153,35 @@ TEST_F(HartCliTest, TextsTheWindowRefusesEndWithUsageErrors)
     }
 }
 
-TEST(HartCliSilent, NoReplyWithin500MsEndsWithCode3)
+// Nothing delivered, or no final reply, is never a success: the send
+// refused with an exception (whatever the reply block holds then is not
+// this frame's reply and is not read), no reply read, or a reply still
+// PROCESSING after the last read all exit 3 with the cause.
+TEST(HartCliFaults, NoDeliveryOrNoFinalReplyEndsWithCode3)
 {
-    SimProcess sim({"--station", exampleStation("hart_station.ini"), "--static", "--silent-address", "5120"});
-    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
-    const CliRun run = runCli(sim.portOptions() + QStringList{"hart", "0", "0", kInitialText});
-    EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
-    EXPECT_EQ(outLines(run).size(), 3) << run.out.toStdString(); // the send log only
-    EXPECT_TRUE(run.err.contains("no HART reply from slot 0 within 500 ms")) << run.err.toStdString();
+    const struct {
+        const char *name;
+        QStringList faults;
+        int outLines; // the send log's 3, and the listed reply's
+        const char *said;
+    } rows[] = {
+        {"send refused", {"--error-address", "0x0200"}, 3,
+         "The controller refused the HART frame with exception 4 (server device failure): nothing was sent to the "
+         "module."},
+        {"reply read unanswered", {"--silent-address", "5120"}, 3, "No reply from slot 0 within 500 ms."},
+        {"reply still processing", {"--hart-delay-ms", "60000"}, 5,
+         "HART reply of slot 0: the module still reports PROCESSING after 30 reads"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        SimProcess sim(QStringList{"--station", exampleStation("hart_station.ini"), "--static"} + row.faults);
+        ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+        const CliRun run = runCli(sim.portOptions() + QStringList{"hart", "0", "0", kInitialText});
+        EXPECT_EQ(run.exitCode, 3) << run.err.toStdString();
+        EXPECT_EQ(outLines(run).size(), row.outLines) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(row.said))) << run.err.toStdString();
+        EXPECT_FALSE(run.out.contains("FINISH")) << run.out.toStdString();
+    }
 }
 
 } // namespace
