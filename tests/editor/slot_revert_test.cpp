@@ -65,8 +65,9 @@ TEST(SlotRevert, EitherSlotOfAPairTakesItsMarkedPartnerAlong)
             EXPECT_EQ(station.ConfigSetting.RedundancyToSlot[s],
                       reverted ? station.ConfigReal.RedundancyToSlot[s] : (c.duplexSetting ? 1 : 0))
                 << slot;
-            if (reverted)
+            if (reverted) {
                 EXPECT_EQ(station.ConfigSetting.DownloadPending[s], kFalse) << slot;
+            }
         }
     }
 }

@@ -404,7 +404,8 @@ TEST_F(SettingsCommandsTest, ALoadOverChangesNotDownloadedAsksFirst)
     action("mnuLoadSetting")->trigger();
     ASSERT_EQ(prompter.records.size(), 1);
     EXPECT_EQ(prompter.records[0].buttons, PromptButtons::YesNoDefaultNo);
-    EXPECT_EQ(prompter.records[0].text, "2 slots hold changes not downloaded (slots 1 and 4).\r\n"
+    // Slot 1 is marked by the load alone: the file still holds it.
+    EXPECT_EQ(prompter.records[0].text, "1 slot holds changes not downloaded (slot 4).\r\n"
                                         "Loading a file replaces them.\r\nLoad anyway?");
     EXPECT_EQ(station.ConfigSetting.PowerOnValue[4][2], 1234);
 

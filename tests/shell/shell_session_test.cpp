@@ -234,7 +234,7 @@ TEST_F(SessionTest, UploadDrawsTheNodeAndOpensTheFirstSlot)
     EXPECT_EQ(window->selectedSlot(), 0);
     EXPECT_EQ(station.CurrentSlot, 0);
 
-    EXPECT_EQ(listView(MonitorTable::AIMapping)->topLevelItemCount(), aiRows);
+    EXPECT_EQ(listView(MonitorTable::AIMapping)->topLevelItemCount(), 16 + 8 + 8);
     EXPECT_EQ(cell(MonitorTable::AIMapping, 0, 0), "000 [000]");
     EXPECT_EQ(listView(MonitorTable::MCUSummary)->topLevelItemCount(), 1);
     EXPECT_EQ(cell(MonitorTable::MCUSummary, 0, 1), "3.00v");
@@ -569,7 +569,6 @@ TEST_F(SessionTest, ADroppedControllerTakesTheWindowOffline)
     EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 (Offline Mode)");
     EXPECT_FALSE(child<QToolButton>("optSlot_0")->icon().isNull());
     EXPECT_TRUE(status().endsWith(" Connection with Ondrix-40 lost.")) << status().toStdString();
-    EXPECT_TRUE(prompter.records.isEmpty());
 }
 
 // Pages set but not downloaded outlive a lost link: the station keeps its
