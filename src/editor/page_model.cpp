@@ -351,8 +351,10 @@ bool PageModel::holdsUnsetEntries() const
         if (!d.write)
             continue;
         const int rows = d.scope == FieldScope::Channel ? std::min(rowsStored(), m_rowsInUse) : 1;
+        // Only a control the engineer can change holds an entry: a hidden
+        // one (the cold junction of an RTD) may show what its rules made.
         for (int row = 0; row < rows; ++row)
-            if (!cellUnchanged(f, row))
+            if (cellEditable(f, row) && !cellUnchanged(f, row))
                 return true;
     }
     return false;
