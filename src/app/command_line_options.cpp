@@ -100,6 +100,11 @@ void describeOptions(QCommandLineParser &parser)
          QStringLiteral("Before the review, store SLOT.FIELD[CH]=VALUE through the pages as ondrix40-cli set "
                         "does (repeatable; implies --review)."),
          QStringLiteral("A")},
+        {QStringLiteral("disconnect-after-set"),
+         QStringLiteral("After the upload, store SLOT.FIELD[CH]=VALUE through the pages, then press "
+                        "Disconnect; the picture shows its question about the changes not downloaded "
+                        "(repeatable; implies --upload)."),
+         QStringLiteral("A")},
     });
 }
 
@@ -158,6 +163,14 @@ ParsedCommandLine parseCommandLine(const QStringList &arguments)
             o.reviewSet << assignment;
         }
         o.connect = o.upload = o.review = true;
+    }
+    if (isSet("disconnect-after-set")) {
+        for (const QString &assignment : parser.values(QStringLiteral("disconnect-after-set"))) {
+            if (assignment.isEmpty())
+                return fail(QStringLiteral("--disconnect-after-set needs SLOT.FIELD[CH]=VALUE"));
+            o.disconnectAfterSet << assignment;
+        }
+        o.connect = o.upload = true;
     }
     if (isSet("host")) {
         if (value("host").trimmed().isEmpty())

@@ -48,6 +48,10 @@ struct CommandLineOptions {
     // set` takes them), then the "Review changes..." dialog; the picture shows it.
     bool review = false;
     QStringList reviewSet;
+    // After the upload: values stored through the pages, then Disconnect
+    // pressed; the picture shows the window with its question about the
+    // changes not downloaded.
+    QStringList disconnectAfterSet;
     bool help = false;
     bool version = false;
 };

@@ -92,6 +92,7 @@ int main(int argc, char **argv)
     ondrix::UnattendedRun unattended(window, session, options);
     hart.serve(unattended);
     review.serve(unattended, options.reviewSet);
+    editor.serve(unattended, options.disconnectAfterSet);
     ondrix::UnattendedTrend trend(window, scope, options);
     unattended.setTrendStep(&trend);
     traffic.serve(unattended);

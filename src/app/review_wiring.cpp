@@ -4,6 +4,7 @@
 #include "editor/change_list.h"
 #include "editor/field_assignment.h"
 #include "editor/page_catalog.h"
+#include "editor/slot_revert.h"
 #include "editor_ui/review_changes_dialog.h"
 #include "link/controller_connection.h"
 #include "link/time_stamp.h"
@@ -124,7 +125,11 @@ void ReviewWiring::openDialog()
         m_dialog = new ReviewChangesDialog(m_station, &m_window);
         connect(m_dialog, &ReviewChangesDialog::downloadRequested, this, &ReviewWiring::download,
                 Qt::QueuedConnection);
-        connect(m_dialog, &ReviewChangesDialog::slotsReverted, this, &ReviewWiring::refillPages);
+        connect(m_dialog, &ReviewChangesDialog::slotsReverted, this, [this](const QList<int> &reverted) {
+            refillPages();
+            m_window.reportSink().report(
+                timeStamped(QLatin1Char(' ') + revertedSlotsText({reverted.begin(), reverted.end()})), true);
+        });
     }
     m_dialog->refresh();
     // Window-modal without a nested event loop: the link keeps running.
@@ -154,7 +159,7 @@ bool ReviewWiring::snapshotBefore(const QString &what)
     const SnapshotResult saved = store.save(controllerOrReal(m_station), m_window.controllerHost());
     if (saved) {
         m_window.reportSink().report(
-            timeStamped(QStringLiteral("Snapshot saved: ") + QDir::toNativeSeparators(saved.path)), true);
+            timeStamped(QStringLiteral(" Snapshot saved: ") + QDir::toNativeSeparators(saved.path)), true);
         return true;
     }
     const PromptAnswer answer = m_prompter.message(

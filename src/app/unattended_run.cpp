@@ -7,8 +7,10 @@
 #include "shell/shell_session.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QToolButton>
@@ -144,6 +146,16 @@ void UnattendedRun::afterSteps()
         if (!m_trafficWindow)
             m_stepFailed = true;
     }
+    if (!m_options.disconnectAfterSet.isEmpty()) {
+        if (!m_storeStep || !m_storeStep()) {
+            m_stepFailed = true;
+        } else {
+            // From the event loop: the question the Disconnect asks waits for
+            // an answer, and the picture is taken while it does.
+            QTimer::singleShot(0, this,
+                               [this] { m_window.toolbarAction(MainWindow::TbDisconnect)->trigger(); });
+        }
+    }
     if (!m_options.screenshot.isEmpty())
         m_pictureDelay.start(m_options.screenshotDelayMs);
 }
@@ -195,7 +207,13 @@ void UnattendedRun::takePicture()
         shown = m_reviewWindow();
     else if (m_trend && m_trend->scopeWindow())
         shown = m_trend->scopeWindow();
-    const QPixmap picture = shown->grab();
+    QPixmap picture = shown->grab();
+    // A message box open over the window is part of what it shows.
+    QWidget *box = QApplication::activeModalWidget();
+    if (shown == &m_window && box && box != shown && box->isVisible()) {
+        QPainter painter(&picture);
+        painter.drawPixmap(m_window.mapFromGlobal(box->mapToGlobal(QPoint(0, 0))), box->grab());
+    }
     if (picture.isNull() || !picture.save(path, "PNG")) {
         finish(kExitPictureFailed);
         return;

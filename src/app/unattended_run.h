@@ -54,6 +54,9 @@ public:
     // The review step of --review, run last: false when it failed;
     // `window` is the dialog the picture then shows.
     void setReviewStep(std::function<bool()> step, std::function<QWidget *()> window);
+    // --disconnect-after-set: stores the values through the pages (false
+    // when that failed); Disconnect is pressed after it.
+    void setStoreStep(std::function<bool()> store) { m_storeStep = std::move(store); }
     // --traffic: opens the traffic window after the other steps and gives
     // it; the picture then shows it.
     void setTrafficWindow(std::function<QWidget *()> open) { m_openTraffic = std::move(open); }
@@ -82,6 +85,7 @@ private:
     std::function<bool()> m_reviewStep;
     std::function<QWidget *()> m_reviewWindow;
     std::function<QWidget *()> m_openTraffic;
+    std::function<bool()> m_storeStep;
     QWidget *m_trafficWindow = nullptr;
     bool m_controllerReady = false;
     bool m_windowShown = false;

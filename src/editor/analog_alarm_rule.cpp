@@ -31,10 +31,11 @@ std::function<void(EntryContext &)> analogAlarmRule(AlarmBound bound, AnalogAlar
             return;
         }
 
-        const std::optional<double> entered = entryNumber(context.ownText());
+        const QString typed = context.ownText();
+        const std::optional<double> entered = entryNumber(typed);
         if (!entered || *entered < limits.alarmLow || *entered > limits.alarmHigh) {
             context.setOwnText(oneDecimalText(replacement));
-            context.refuse(rangeMessage);
+            context.refuse(entryRefusalText(typed, rangeMessage));
         }
         const double low = entryTextValue(context.text(controls.low));
         const double high = entryTextValue(context.text(controls.high));

@@ -60,7 +60,7 @@ void outputValueRule(EntryContext &context)
     const double value = entered.value_or(0.0);
     if (own.isEmpty() || !entered || value < limits.nominalLow || value > limits.nominalHigh) {
         context.setOwnText(oneDecimalText(limits.nominalLow));
-        context.refuse(message);
+        context.refuse(entryRefusalText(own, message));
     }
     context.setOwnText(oneDecimalText(entryTextValue(context.ownText())));
 }

@@ -30,6 +30,14 @@ std::optional<double> entryNumber(const QString &text)
     return value;
 }
 
+QString entryRefusalText(const QString &text, const QString &rangeMessage)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || readWholeNumber(trimmed, kEntryRules))
+        return rangeMessage;
+    return QStringLiteral("\"%1\" is not a number. %2").arg(trimmed, rangeMessage);
+}
+
 QString oneDecimalText(double value)
 {
     QString text = QString::number(value, 'f', 1);

@@ -18,6 +18,11 @@ double entryTextValue(const QString &text);
 // number (a pasted "abc", "12abc").
 std::optional<double> entryNumber(const QString &text);
 
+// The message of a box's text that a rule refuses: a text that is not a
+// number at all (a pasted "21xyz") says so before the range message; an
+// empty text or a number out of range gets the range message alone.
+QString entryRefusalText(const QString &text, const QString &rangeMessage);
+
 // Engineering values on the pages: at least one integer digit and exactly one
 // decimal ("2.0", "-270.0", "0.0" for a value that rounds to zero).
 QString oneDecimalText(double value);

@@ -217,6 +217,8 @@ std::optional<int> PageModel::enterTarget(int field, int row) const
 
 bool PageModel::confirm(const QString &question)
 {
+    if (m_setConfirmed)
+        return true;
     return prompter().message(QStringLiteral("Tool Operation"), question, PromptIcon::Question,
                               PromptButtons::YesNo) == PromptAnswer::Yes;
 }
@@ -335,6 +337,32 @@ bool PageModel::set()
     copyToPartnerWhenDuplex();
     emit events().slotStored(m_slot);
     return true;
+}
+
+bool PageModel::setConfirmed()
+{
+    m_setConfirmed = true;
+    const bool stored = set();
+    m_setConfirmed = false;
+    return stored;
+}
+
+bool PageModel::holdsUnsetEntries() const
+{
+    if (!m_filled || m_readOnly)
+        return false;
+    for (int f = 0; f < fieldCount(); ++f) {
+        const FieldDescriptor &d = m_fields[size_t(f)];
+        if (!d.write)
+            continue;
+        const int rows = d.scope == FieldScope::Channel ? std::min(rowsStored(), m_rowsInUse) : 1;
+        // Only a control the engineer can change holds an entry: a hidden
+        // one (the cold junction of an RTD) may show what its rules made.
+        for (int row = 0; row < rows; ++row)
+            if (cellEditable(f, row) && !cellUnchanged(f, row))
+                return true;
+    }
+    return false;
 }
 
 void PageModel::markStored(int field, int row, double raw)

@@ -141,6 +141,13 @@ public:
     // was filled, or the store failed (the error is reported).
     virtual bool set();
     virtual bool restoreDefaults();
+    // "Set" whose question was already answered Yes elsewhere (a Download
+    // that stores the entries first).
+    bool setConfirmed();
+    // Whether a control of a shown row that "Set" stores shows other than what
+    // the slot holds: typed, picked or defaulted since the fill or the last
+    // "Set".
+    bool holdsUnsetEntries() const;
 
 signals:
     // Contents, enabling or layout changed; views mirror the cells again.
@@ -229,6 +236,7 @@ private:
     int m_slot = 0;
     int m_rowsInUse = 0;
     bool m_readOnly = false;
+    bool m_setConfirmed = false;
     PageMessages m_fillMessages;
 };
 

@@ -3,6 +3,7 @@
 #include "model/duplex_pair.h"
 #include "model/record_operations.h"
 
+#include <algorithm>
 #include <memory>
 
 namespace ondrix
@@ -30,13 +31,27 @@ std::vector<int> revertSlot(Station &station, int slot)
     if (slot < 0 || slot >= kUsedSlots)
         return {};
     std::vector<int> reverted{slot};
-    const int partner = slot + 1;
-    if (slot % 2 == 0 && IsDuplexPartnerSlot(station.ConfigSetting, partner) &&
-        station.ConfigSetting.DownloadPending[size_t(partner)] == kTrue)
+    const int partner = duplexPartner(slot);
+    const int odd = std::max(slot, partner);
+    const bool duplex =
+        IsDuplexPartnerSlot(station.ConfigSetting, odd) || IsDuplexPartnerSlot(station.ConfigReal, odd);
+    if (duplex && station.ConfigSetting.DownloadPending[size_t(partner)] == kTrue)
         reverted.push_back(partner);
+    std::sort(reverted.begin(), reverted.end());
     for (int s : reverted)
         copyRealToSetting(station, s);
     return reverted;
+}
+
+QString revertedSlotsText(const std::vector<int> &reverted)
+{
+    if (reverted.empty())
+        return {};
+    if (reverted.size() == 1)
+        return QStringLiteral("Slot %1 reverted.").arg(reverted.front());
+    return QStringLiteral("Slots %1 and %2 reverted together: they form a duplex pair.")
+        .arg(reverted.front())
+        .arg(reverted.back());
 }
 
 } // namespace ondrix

@@ -78,10 +78,11 @@ std::function<void(EntryContext &)> scaleRule(bool lowBox)
         const RangeLimits limits = GetRealAndRangeAndManuVal(RangeCodeFromText(context.module(), rangeText));
         const QString message = QStringLiteral("IOM %1 Range: %2").arg(context.slot()).arg(rangeText);
         const double replacement = lowBox ? limits.nominalLow : limits.nominalHigh;
-        const std::optional<double> entered = entryNumber(context.ownText());
+        const QString typed = context.ownText();
+        const std::optional<double> entered = entryNumber(typed);
         if (!entered || *entered < limits.fullLow || *entered > limits.fullHigh) {
             context.setOwnText(oneDecimalText(replacement));
-            context.refuse(message);
+            context.refuse(entryRefusalText(typed, message));
         }
         if (entryTextValue(context.text(kScaleLow)) >= entryTextValue(context.text(kScaleHigh))) {
             context.setOwnText(oneDecimalText(replacement));
@@ -101,9 +102,9 @@ std::function<void(EntryContext &)> scaledAlarmRule(bool lowBox)
         const QString replacement = lowBox ? scaleLowText : scaleHighText;
         const std::optional<double> entered = entryNumber(context.ownText());
         if (!entered || *entered < entryTextValue(scaleLowText) || *entered > entryTextValue(scaleHighText)) {
-            context.refuse(QStringLiteral("IOM %1 Scale Range: %2 ~ %3")
-                               .arg(context.slot())
-                               .arg(scaleLowText, scaleHighText));
+            context.refuse(entryRefusalText(context.ownText(), QStringLiteral("IOM %1 Scale Range: %2 ~ %3")
+                                                                   .arg(context.slot())
+                                                                   .arg(scaleLowText, scaleHighText)));
             context.setOwnText(replacement);
         }
         if (entryTextValue(context.text(kHighAlarm)) <= entryTextValue(context.text(kLowAlarm))) {

@@ -2,6 +2,7 @@
 
 #include "editor_ui/page_controls.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -50,6 +51,20 @@ ChannelTabs::ChannelTabs(const QString &objectName, PageControls &controls, cons
         for (int tab = 0; tab < 2; ++tab)
             byColumn.append(m_headings[tab * columns.size() + c]);
     m_headings = byColumn;
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showTabOf(now); });
+}
+
+bool ChannelTabs::showTabOf(const QWidget *widget)
+{
+    for (int tab = 0; widget && tab < count(); ++tab) {
+        QWidget *page = this->widget(tab);
+        if (page->isAncestorOf(widget)) {
+            if (currentIndex() != tab && isTabVisible(tab))
+                setCurrentIndex(tab);
+            return true;
+        }
+    }
+    return false;
 }
 
 QLabel *ChannelTabs::heading(int column, int tab) const

@@ -25,7 +25,9 @@ struct ChannelColumn {
 
 // A tab control with the channel rows of a page: rows 0..7 on the tab
 // "Ch0~Ch7", rows 8..15 on "Ch8~Ch15", each tab with its own headings above
-// the columns and a channel label ("Ch3") before every row.
+// the columns and a channel label ("Ch3") before every row. Whichever way the
+// focus reaches a box (Enter in row 7 moves it to row 8), the tab that holds
+// the box comes to the front, so that typing never lands unseen.
 class ChannelTabs : public QTabWidget
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ public:
     // headings shown only for more than eight channels.
     void applyLayout(const RowLayout &layout);
     QLabel *heading(int column, int tab) const;
+    // Brings the tab that holds the widget to the front; false when no tab
+    // of this control holds it.
+    bool showTabOf(const QWidget *widget);
 
 private:
     QList<ChannelColumn> m_columns;

@@ -62,4 +62,43 @@ QString EditorPages::openCommonPage()
     return model->frameName();
 }
 
+QString unsetEntriesQuestion(const QStringList &pages)
+{
+    return QStringLiteral("Entries on %1 were not Set: a Download would not write them.\r\n"
+                          "Set them before the Download?\r\n\r\n"
+                          "Yes: Set, then Download.\r\n"
+                          "No: Download without them (they stay on the page).\r\n"
+                          "Cancel: no Download.")
+        .arg(pages.join(QStringLiteral(" and ")));
+}
+
+bool EditorPages::setEntriesBeforeDownload()
+{
+    std::vector<PageModel *> unset;
+    QStringList names;
+    for (const auto &model : m_models.all()) {
+        if (!model->holdsUnsetEntries())
+            continue;
+        unset.push_back(model.get());
+        names << (model->page() == ConfigPage::CommonIom
+                      ? QStringLiteral("the page \"%1\"").arg(model->caption())
+                      : QStringLiteral("the page of slot %1").arg(model->slot()));
+    }
+    if (unset.empty())
+        return true;
+    switch (m_prompter.message(QStringLiteral("Download"), unsetEntriesQuestion(names), PromptIcon::Question,
+                               PromptButtons::YesNoCancel)) {
+    case PromptAnswer::No:
+        return true;
+    case PromptAnswer::Yes:
+        break;
+    default:
+        return false;
+    }
+    for (PageModel *model : unset)
+        if (!model->setConfirmed())
+            return false;
+    return true;
+}
+
 } // namespace ondrix

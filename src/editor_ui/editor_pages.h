@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 
@@ -18,6 +19,10 @@ class PageView;
 // station uses few of them). The window takes each view into its page stack
 // as it is made and asks which frame to bring to the front on a slot or MCU
 // click.
+// The question of a Download while pages hold entries not Set, naming them
+// ("the page of slot 2").
+QString unsetEntriesQuestion(const QStringList &pages);
+
 class EditorPages
 {
 public:
@@ -38,6 +43,12 @@ public:
     // The MCU picture click: fills the common IOM page, shows the boxes its
     // fill asks for, and returns its frame name.
     QString openCommonPage();
+
+    // Before a Download: pages that hold entries not Set ask whether to Set
+    // them first (Yes: each is Set, its question taken as answered; No: the
+    // Download goes without them, they stay on their pages). False when the
+    // engineer cancelled or a "Set" did not store: no Download then.
+    bool setEntriesBeforeDownload();
 
 private:
     Station &m_station;

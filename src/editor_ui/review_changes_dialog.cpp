@@ -155,6 +155,7 @@ void ReviewChangesDialog::revertSelectedSlot()
         return;
     const std::vector<int> reverted = revertSlot(m_station, slot);
     refresh();
+    m_summary->setText(revertedSlotsText(reverted) + QLatin1Char(' ') + m_summary->text());
     emit slotsReverted(QList<int>(reverted.begin(), reverted.end()));
 }
 

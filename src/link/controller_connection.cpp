@@ -131,11 +131,13 @@ void ControllerConnection::failConnect(const QString &status, const QString &box
     emit connectFinished(false);
 }
 
-void ControllerConnection::Disconnect()
+void ControllerConnection::Disconnect(Cause cause)
 {
     if (m_inDisconnect)
         return;
     m_inDisconnect = true;
+    m_linkWasLost = cause == Cause::LinkLost;
+    const bool wasOnline = m_phase == LinkPhase::Connected;
     // The sequence ends before the sockets close and the model is reset:
     // nothing more is sent, nothing is stored into the reset model.
     m_runner.abort();
@@ -147,14 +149,20 @@ void ControllerConnection::Disconnect()
     m_modbus.socket().close();
     m_command.socket().close();
     m_modbus.reset();
-    SetConfigRealToDefault(m_station, 0);
-    SetConfigSettingToDefault(m_station, 0);
+    if (!m_linkWasLost) {
+        SetConfigRealToDefault(m_station, 0);
+        SetConfigSettingToDefault(m_station, 0);
+    }
     forgetController(m_station);
     m_tables.BuildMappingTables(m_station, 0);
     setPhase(LinkPhase::Offline);
+    if (m_linkWasLost && wasOnline)
+        emit linkLost();
     emit disconnected();
-    m_sink.showStatus(QStringLiteral("Disconnect with Ondrix-40"));
-    emit eventLogCleared();
+    if (!m_linkWasLost) {
+        m_sink.showStatus(QStringLiteral("Disconnect with Ondrix-40"));
+        emit eventLogCleared();
+    }
     m_inDisconnect = false;
     if (m_failAfterDisconnect) {
         const auto [status, box] = *m_failAfterDisconnect;
@@ -170,7 +178,7 @@ void ControllerConnection::onModbusError(const QString &description)
         return;
     }
     m_prompter.message(QStringLiteral("Error"), description, PromptIcon::Critical);
-    Disconnect();
+    Disconnect(Cause::LinkLost);
 }
 
 void ControllerConnection::endConnectOnSocketError(const QString &description)

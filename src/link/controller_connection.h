@@ -43,21 +43,34 @@ public:
 
     // Starts a connect; false when a sequence is already running.
     bool Connect(const QString &host, uint16_t modbusPort = kModbusPort, uint16_t commandPort = kCommandPort);
-    // Ends a running sequence, closes both sockets, resets both copies of the
-    // model and rebuilds the (empty) tables.
-    void Disconnect();
+    // Why a Disconnect runs: the engineer asked for it, or the link was found
+    // lost (a socket error, a dropped socket seen by the polling or the
+    // supervision).
+    enum class Cause { Requested, LinkLost };
+    // Ends a running sequence and closes both sockets. Asked for, it resets
+    // both copies of the model, rebuilds the (empty) tables and clears the
+    // event log. A lost link keeps the station (its pending marks and what
+    // the pages show) and the event log: linkLost() lets the core deal with
+    // what the station held of the controller, and the tables are rebuilt
+    // over the kept station.
+    void Disconnect(Cause cause = Cause::Requested);
     // Sends "19!setnetid" with the numeric value of the text; false when the
     // command socket is not connected. setNetIdFinished() follows.
     bool SetNetID(const QString &txtNetID);
 
     LinkPhase phase() const { return m_phase; }
+    // Whether the last Disconnect was a lost link.
+    bool linkWasLost() const { return m_linkWasLost; }
 
 signals:
     void connectFinished(bool ok);
     // Both timers must stop: sent first by Disconnect.
     void disconnecting();
+    // The link was lost: sent by Disconnect before disconnected(), with the
+    // station still as it was.
+    void linkLost();
     // The window clears the slot pictures and tooltips, shows the empty page
-    // and the plain caption.
+    // and the plain caption (after a lost link it keeps them).
     void disconnected();
     void eventLogCleared();
     // ok: the controller confirmed; text: the value for TxtNetID.
@@ -83,6 +96,7 @@ private:
     LinkPhase m_phase = LinkPhase::Offline;
     bool m_connecting = false;
     bool m_inDisconnect = false;
+    bool m_linkWasLost = false;
     // Status and box text of a connect that a Disconnect ended.
     std::optional<std::pair<QString, QString>> m_failAfterDisconnect;
 };

@@ -43,7 +43,7 @@ void LinkSupervisor::tick()
     if (m_tickRunning)
         return;
     if (!m_modbus.isConnected()) {
-        m_connection.Disconnect();
+        m_connection.Disconnect(ControllerConnection::Cause::LinkLost);
         return;
     }
     m_tickRunning = true;
@@ -66,7 +66,7 @@ void LinkSupervisor::queryName()
 {
     if (!m_command.isConnected()) {
         m_tickRunning = false;
-        m_connection.Disconnect();
+        m_connection.Disconnect(ControllerConnection::Cause::LinkLost);
         return;
     }
     if (m_command.tag() == QLatin1String(CommandTag::Idle) &&

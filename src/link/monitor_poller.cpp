@@ -194,7 +194,7 @@ void MonitorPoller::tick()
     if (m_tickRunning)
         return;
     if (!m_modbus.isConnected()) {
-        m_connection.Disconnect();
+        m_connection.Disconnect(ControllerConnection::Cause::LinkLost);
         return;
     }
     m_tickRunning = true;

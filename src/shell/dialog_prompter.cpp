@@ -89,6 +89,12 @@ PromptAnswer DialogPrompter::message(const QString &title, const QString &text, 
         box.setDefaultButton(QMessageBox::No);
         box.setEscapeButton(QMessageBox::No);
     }
+    // A three-way question goes on only when Yes or No is chosen: Enter and
+    // Escape answer Cancel.
+    if (buttons == PromptButtons::YesNoCancel) {
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.setEscapeButton(QMessageBox::Cancel);
+    }
     switch (box.exec()) {
     case QMessageBox::Yes:
         return PromptAnswer::Yes;
@@ -103,6 +109,8 @@ PromptAnswer DialogPrompter::message(const QString &title, const QString &text, 
     if ((buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoDefaultNo) &&
         box.clickedButton() == nullptr)
         return PromptAnswer::No;
+    if (buttons == PromptButtons::YesNoCancel)
+        return PromptAnswer::Cancel;
     return PromptAnswer::Ok;
 }
 

@@ -221,7 +221,10 @@ void MainWindow::buildToolbar()
     button(TbConnect, QStringLiteral("Connect"), {}, [this] { emit connectRequested(); });
     button(TbDisconnect, QStringLiteral("Disconnect"), {}, [this] { emit disconnectRequested(); });
     button(TbUpload, QStringLiteral("Upload"), {}, [this] { emit uploadRequested(); });
-    button(TbDownload, QStringLiteral("Download"), {}, [this] { emit downloadRequested(); });
+    button(TbDownload, QStringLiteral("Download"), {}, [this] {
+        if (!m_downloadGate || m_downloadGate())
+            emit downloadRequested();
+    });
     separator(5);
     QAction *monitor =
         button(TbMonitor, QStringLiteral("Monitor"), {}, [this] { emit monitorToggleRequested(); });

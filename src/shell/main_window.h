@@ -113,6 +113,9 @@ public:
     // commands say so.
     void setTreadHandler(std::function<void()> handler) { m_treadHandler = std::move(handler); }
     void setHartHandler(std::function<void()> handler) { m_hartHandler = std::move(handler); }
+    // Asked before the Download button says downloadRequested(): false keeps
+    // the Download from starting (the editor asks about entries not Set).
+    void setDownloadGate(std::function<bool()> gate) { m_downloadGate = std::move(gate); }
 
     // The about box, modal.
     void showAbout();
@@ -162,6 +165,7 @@ private:
     QString m_programFolder;
     std::function<void()> m_treadHandler;
     std::function<void()> m_hartHandler;
+    std::function<bool()> m_downloadGate;
 
     QToolBar *m_toolbar = nullptr;
     std::array<QAction *, kToolbarPositions + 1> m_toolbarActions{};

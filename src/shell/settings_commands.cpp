@@ -1,5 +1,7 @@
 #include "shell/settings_commands.h"
 
+#include "link/time_stamp.h"
+#include "model/pending_slots.h"
 #include "model/prompter.h"
 #include "model/record_operations.h"
 #include "model/report_sink.h"
@@ -7,6 +9,7 @@
 #include "model/station_events.h"
 #include "settings/settings_file.h"
 #include "settings/settings_file_check.h"
+#include "shell/pending_changes_question.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,6 +21,48 @@ namespace
 {
 const char *const kIniFilter = "*.ini|*.ini";
 } // namespace
+
+PendingSave pendingSave(const Station &station)
+{
+    PendingSave out;
+    const std::vector<int> pending = slotsPendingDownload(station.ConfigSetting);
+    if (pending.empty())
+        return out;
+    out.station = std::make_unique<Station>(station);
+    for (int slot : pending)
+        SetConfig_SettingToReal_OneSlot(*out.station, 0, int16_t(slot));
+    // A slot whose file text is the same either way (a file just loaded, a
+    // module the controller expected otherwise) asks nothing.
+    const QByteArray asRead = settingsDocumentOf(station.ConfigReal).toBytes();
+    for (int slot : pending) {
+        auto one = std::make_unique<Station>(station);
+        SetConfig_SettingToReal_OneSlot(*one, 0, int16_t(slot));
+        if (settingsDocumentOf(one->ConfigReal).toBytes() != asRead)
+            out.changed.push_back(slot);
+    }
+    return out;
+}
+
+QString pendingSaveQuestion(const std::vector<int> &changed)
+{
+    return QStringLiteral("%1 %2 changes not downloaded (%3).\r\nShall the file hold them?\r\n"
+                          "Yes: the configuration a Download would write.\r\n"
+                          "No: the station as last uploaded (or loaded).")
+        .arg(changed.size())
+        .arg(changed.size() == 1 ? QStringLiteral("slot holds") : QStringLiteral("slots hold"))
+        .arg(slotListText(changed));
+}
+
+QString savedText(const QString &path, const std::vector<int> &pending, bool withPending)
+{
+    if (pending.empty())
+        return QStringLiteral(" Setting saved to %1.").arg(path);
+    if (withPending)
+        return QStringLiteral(" Setting saved to %1 with the changes not downloaded of %2.")
+            .arg(path, slotListText(pending));
+    return QStringLiteral(" Setting saved to %1 as uploaded, without the changes not downloaded of %2.")
+        .arg(path, slotListText(pending));
+}
 
 QString clearingLoadQuestion(const QString &problem)
 {
@@ -34,6 +79,10 @@ SettingsCommands::SettingsCommands(Station &station, StationEvents &events, Prom
 
 bool SettingsCommands::loadFrom(const QString &path)
 {
+    if (!mayReplacePendingChanges(m_prompter, m_station, QStringLiteral("Tool Operation"),
+                                  QStringLiteral("Loading a file replaces them."),
+                                  QStringLiteral("Load anyway?")))
+        return false;
     // Loading starts from a cleared station: a file the writer could not
     // have written would leave it cleared. That is asked first, No being the
     // safe answer.
@@ -55,13 +104,27 @@ bool SettingsCommands::loadFrom(const QString &path)
 
 bool SettingsCommands::saveTo(const QString &path)
 {
-    const FileWriteResult result = SaveSettingsFile(m_station, 0, path);
+    // The file is written from ConfigReal. Changes set on the pages but not
+    // downloaded go into it only when the engineer says so.
+    const PendingSave pending = pendingSave(m_station);
+    bool withPending = false;
+    if (!pending.changed.empty()) {
+        const PromptAnswer answer =
+            m_prompter.message(QStringLiteral("Tool Operation"), pendingSaveQuestion(pending.changed),
+                               PromptIcon::Question, PromptButtons::YesNoCancel);
+        if (answer == PromptAnswer::Cancel)
+            return false;
+        withPending = answer == PromptAnswer::Yes;
+    }
+    const FileWriteResult result = SaveSettingsFile(withPending ? *pending.station : m_station, 0, path);
     if (!result) {
         const QString text = QStringLiteral("Save file error: ") + result.errorText;
         m_prompter.message(QStringLiteral("Error"), text, PromptIcon::Critical);
         m_sink.showStatus(text);
+        return false;
     }
-    return result.ok;
+    m_sink.report(timeStamped(savedText(QDir::toNativeSeparators(path), pending.changed, withPending)), true);
+    return true;
 }
 
 bool SettingsCommands::loadSetting()

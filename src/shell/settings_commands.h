@@ -1,7 +1,12 @@
 #pragma once
 
+#include "model/station.h"
+
 #include <QObject>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 namespace ondrix
 {
@@ -9,7 +14,19 @@ namespace ondrix
 class Prompter;
 class ReportSink;
 class StationEvents;
-struct Station;
+
+// What a save could hold beyond the station as last uploaded or loaded: the
+// slots whose changes set on the pages but not downloaded would change the
+// file, and the station whose ConfigReal carries ConfigSetting for every
+// pending slot (what a Download would write). No slots: nothing to ask.
+struct PendingSave {
+    std::vector<int> changed;
+    std::unique_ptr<Station> station;
+};
+PendingSave pendingSave(const Station &station);
+// The question of a save with such slots, and the status text after it.
+QString pendingSaveQuestion(const std::vector<int> &changed);
+QString savedText(const QString &path, const std::vector<int> &pending, bool withPending);
 
 // The question before a load that would leave the station cleared: the
 // file's problem, then what loading it does.
@@ -31,7 +48,8 @@ public:
     // Both return true when the file was loaded.
     bool loadSetting();
     bool loadSettingFrom();
-    // Both return true when the file was written.
+    // Both return true when the file was written. With changes not
+    // downloaded the engineer chooses whether the file holds them.
     bool saveSetting();
     bool saveSettingAs();
     void loadButton();

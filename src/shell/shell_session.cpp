@@ -3,6 +3,7 @@
 #include "shell/closable_prompter.h"
 #include "shell/controller_address.h"
 #include "shell/main_window.h"
+#include "shell/pending_changes_question.h"
 #include "transfer/controller_core.h"
 
 #include <QApplication>
@@ -114,6 +115,11 @@ void ShellSession::onConnectFinished(bool ok)
 
 void ShellSession::disconnectController()
 {
+    if (m_core.connection.phase() == LinkPhase::Connected &&
+        !mayReplacePendingChanges(m_prompter, m_core.station, QStringLiteral("Disconnect"),
+                                  QStringLiteral("A Disconnect clears the station: they are lost."),
+                                  QStringLiteral("Disconnect anyway?")))
+        return;
     m_core.connection.Disconnect();
 }
 
@@ -121,6 +127,12 @@ void ShellSession::onDisconnected()
 {
     m_window.commandState().disconnected();
     applyStates();
+    if (m_core.connection.linkWasLost()) {
+        // The station is kept, as after a settings file load: its picture,
+        // the page in front and the event log stay.
+        m_window.setCaptionMode(CaptionMode::Offline);
+        return;
+    }
     m_window.clearControllerPicture();
     m_window.setCaptionMode(CaptionMode::Plain);
 }
@@ -132,6 +144,13 @@ void ShellSession::setNetId()
 
 void ShellSession::upload()
 {
+    // Even an Upload that finds no connection copies ConfigReal over the
+    // pages' changes in its follow-up.
+    if (!m_core.runner.isRunning() &&
+        !mayReplacePendingChanges(m_prompter, m_core.station, QStringLiteral("Upload"),
+                                  QStringLiteral("An Upload replaces them with what the modules hold."),
+                                  QStringLiteral("Upload anyway?")))
+        return;
     showBusyPointer();
     if (!m_core.uploadCommand.run())
         restorePointer();

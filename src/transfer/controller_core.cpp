@@ -1,5 +1,7 @@
 #include "transfer/controller_core.h"
 
+#include "transfer/link_loss.h"
+
 namespace ondrix
 {
 
@@ -27,6 +29,10 @@ ControllerCore::ControllerCore(Station &station, std::unique_ptr<StationEvents> 
 {
     // The tables go with the core: a run's events may outlive it.
     QObject::connect(&events, &StationEvents::stationReplaced, &tables, [this] { rebuildTables(); });
+    // A lost link keeps the station; what the engineer has not downloaded is
+    // named in the event log.
+    QObject::connect(&connection, &ControllerConnection::linkLost, &tables,
+                     [this, &sink] { sink.report(keepStationOnLinkLoss(this->station), true); });
 }
 
 ControllerCore::~ControllerCore()

@@ -36,6 +36,13 @@ TEST(CommandLineOptions, StepsImplyTheStepsBeforeThem)
     EXPECT_TRUE(parseCommandLine({"--review"}).options.review);
     EXPECT_FALSE(upload.options.review);
 
+    const ParsedCommandLine disconnect = parseCommandLine({"--disconnect-after-set", "0.high-alarm[2]=21.5"});
+    ASSERT_TRUE(disconnect.error.isEmpty());
+    EXPECT_TRUE(disconnect.options.connect && disconnect.options.upload);
+    EXPECT_FALSE(disconnect.options.review);
+    EXPECT_EQ(disconnect.options.disconnectAfterSet, QStringList{"0.high-alarm[2]=21.5"});
+    EXPECT_FALSE(parseCommandLine({"--disconnect-after-set", ""}).error.isEmpty());
+
     const ParsedCommandLine ports = parseCommandLine({"--modbus-port", "1502", "--command-port", "65535"});
     EXPECT_EQ(ports.options.modbusPort, 1502);
     EXPECT_EQ(ports.options.commandPort, 65535);

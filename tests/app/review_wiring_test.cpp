@@ -121,6 +121,7 @@ TEST_F(ReviewWiringTest, TheMenuItemEndsTheOnlineMenuAndFollowsTheConnection)
     reviewAction()->trigger();
     ASSERT_NE(review.dialog(), nullptr);
     EXPECT_TRUE(review.dialog()->isVisible());
+    prompter.answers = {PromptAnswer::Yes}; // the slot set but not downloaded is given up
     window.toolbarAction(MainWindow::TbDisconnect)->trigger();
     EXPECT_FALSE(reviewAction()->isEnabled());
     EXPECT_FALSE(review.dialog()->isVisible()) << "the dialog outlived the station it lists";

@@ -191,6 +191,9 @@ TEST_F(AiPageTest, AlarmEntryRules)
     const QString lowOrder = QStringLiteral(" The low alarm value must be small than the high alarm value.");
     const QString highOrder =
         QStringLiteral(" The high alarm value must be bigger than the low alarm value.");
+    const auto noNumber = [&range](const char *text) {
+        return QStringLiteral("\"%1\" is not a number. ").arg(QLatin1String(text)) + range;
+    };
     const RuleCase cases[] = {
         {"low in range", kLow, "2.0", "22.0", "3", "3.0", {}},
         {"low below the limit", kLow, "2.0", "22.0", "1", "2.0", {range}},
@@ -198,8 +201,10 @@ TEST_F(AiPageTest, AlarmEntryRules)
         {"low above the high", kLow, "2.0", "10.0", "15", "2.0", {lowOrder}},
         {"high below the low", kHigh, "12.0", "22.0", "10", "22.0", {highOrder}},
         {"empty", kLow, "2.0", "22.0", "", "2.0", {range}},
-        {"pasted letters", kLow, "2.0", "22.0", "abc", "2.0", {range}},
-        {"number with letters", kHigh, "2.0", "22.0", "12abc", "22.0", {range}},
+        // Text that is no number says so, however much of it looks like one.
+        {"pasted letters", kLow, "2.0", "22.0", "abc", "2.0", {noNumber("abc")}},
+        {"number with letters", kHigh, "2.0", "22.0", "12abc", "22.0", {noNumber("12abc")}},
+        {"in range with letters", kHigh, "2.0", "22.0", " 21xyz", "22.0", {noNumber("21xyz")}},
         // The replacement of step 1 meets the order test of step 2.
         {"both steps", kLow, "2.0", "2.0", "1", "2.0", {range, lowOrder}},
         {"equal values", kHigh, "5.0", "22.0", "5", "22.0", {highOrder}},

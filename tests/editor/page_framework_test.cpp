@@ -65,6 +65,20 @@ TEST(EntryNumbers, ValueFormatsAndWholeNumbers)
     EXPECT_EQ(oneDecimalText(21.55), QStringLiteral("21.6"));
     EXPECT_EQ(oneDecimalText(-0.01), QStringLiteral("0.0"));
     EXPECT_EQ(oneDecimalText(1234567.0), QStringLiteral("1234567.0"));
+    // The message of a refused text: the range, after a word on a text
+    // that is no number at all.
+    const QString range = QStringLiteral("IOM 0 Alarm Val. Range: 2mA ~ 22mA");
+    const std::pair<const char *, const char *> refusals[] = {
+        {"23", ""},
+        {"", ""},
+        {"  ", ""},
+        {"-", "\"-\" is not a number. "},
+        {"21xyz", "\"21xyz\" is not a number. "},
+        {" 2.5.1 ", "\"2.5.1\" is not a number. "},
+        {"1e2", "\"1e2\" is not a number. "},
+    };
+    for (const auto &[text, note] : refusals)
+        EXPECT_EQ(entryRefusalText(QLatin1String(text), range), QLatin1String(note) + range) << text;
     EXPECT_EQ(shortestNumberText(2), QStringLiteral("2"));
     EXPECT_EQ(shortestNumberText(-2.5), QStringLiteral("-2.5"));
 }

@@ -168,7 +168,8 @@ TEST_F(PageViewTest, TypedLettersAreDroppedAndAPastedTextIsCaughtOnLeaving)
     EXPECT_EQ(low->text(), QStringLiteral("2.0"));
     ASSERT_EQ(prompter.records.size(), 1);
     EXPECT_EQ(prompter.records[0].title, QStringLiteral("Detail Set Error"));
-    EXPECT_EQ(prompter.records[0].text, QStringLiteral("IOM 0 Alarm Val. Range: 2mA ~ 22mA"));
+    EXPECT_EQ(prompter.records[0].text,
+              QStringLiteral("\"abc\" is not a number. IOM 0 Alarm Val. Range: 2mA ~ 22mA"));
     EXPECT_EQ(prompter.records[0].icon, PromptIcon::Critical);
 }
 

@@ -624,8 +624,8 @@ TEST_F(LinkSimTest, ErrorWrongUnitAndMissingAnswers)
 }
 
 // The controller drops the connection while a sequence waits: the sequence
-// ends at once, the socket's error shows and runs the Disconnect, nothing is
-// sent on the closed socket and nothing is stored into the reset model.
+// ends at once, the socket's error shows and runs the Disconnect of a lost
+// link, and nothing is sent on the closed socket.
 TEST_F(LinkSimTest, ADroppedConnectionDuringAWaitEndsTheSequenceCleanly)
 {
     ASSERT_TRUE(connectNow());
@@ -652,10 +652,11 @@ TEST_F(LinkSimTest, ADroppedConnectionDuringAWaitEndsTheSequenceCleanly)
     ASSERT_FALSE(rig.prompter.records.isEmpty());
     EXPECT_EQ(rig.prompter.records[0].title, "Error");
     EXPECT_EQ(rig.connection.phase(), LinkPhase::Offline);
-    EXPECT_EQ(rig.sink.statuses.last(), "Disconnect with Ondrix-40");
+    EXPECT_TRUE(rig.connection.linkWasLost());
     QTest::qWait(100);
     EXPECT_EQ(sentFrames(), 2);
-    EXPECT_EQ(rig.station.ConfigReal.MCUVersion, 0);
+    // A lost link keeps the station as it was read.
+    EXPECT_EQ(rig.station.ConfigReal.MCUVersion, 302);
 }
 
 // A Disconnect pressed while a sequence waits for a late answer.

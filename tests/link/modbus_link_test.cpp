@@ -427,8 +427,8 @@ TEST_F(ModbusLinkTest, AnUnframeableStreamClosesTheLink)
     EXPECT_FALSE(rig.commandSocket.isConnected());
     ASSERT_FALSE(rig.prompter.records.isEmpty());
     EXPECT_EQ(rig.prompter.records[0].title, "Error");
-    EXPECT_EQ(rig.station.ConfigReal.MCUVersion, 0);
-    EXPECT_EQ(rig.sink.statuses.last(), "Disconnect with Ondrix-40");
+    EXPECT_TRUE(rig.connection.linkWasLost());
+    EXPECT_EQ(rig.station.ConfigReal.MCUVersion, 300) << "a lost link keeps the station";
 }
 
 } // namespace

@@ -7,8 +7,10 @@
 #include "transfer/controller_core.h"
 #include "window_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -318,4 +320,96 @@ TEST_F(SettingsCommandsTest, SaveThatCannotReplaceTheFileKeepsItAndSaysWhy)
         << prompter.messageTexts()[1].toStdString();
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("link.ini"))).isSymLink());
     EXPECT_FALSE(QFileInfo(fifo).isFile());
+}
+
+// Every save names in the status line and the event log what it wrote, after
+// the time of day and a blank.
+TEST_F(SettingsCommandsTest, ASaveNamesTheFileInTheStatusLine)
+{
+    station.ConfigReal.Controller = QStringLiteral("Ondrix-77");
+    for (const char *name : {"mnuSaveSetting", "SaveDefault"}) {
+        SCOPED_TRACE(name);
+        window->clearEventLog();
+        action(QLatin1String(name))->trigger();
+        const QString status = child<QLineEdit>("txtStatus")->text();
+        static const QRegularExpression saved(
+            QStringLiteral("^\\d\\d:\\d\\d:\\d\\d Setting saved to (.+)\\.$"));
+        const QRegularExpressionMatch match = saved.match(status);
+        ASSERT_TRUE(match.hasMatch()) << status.toStdString();
+        EXPECT_EQ(match.captured(1), QDir::toNativeSeparators(commands->settingsFilePath()));
+        EXPECT_EQ(window->eventLogRows(), QStringList{status});
+    }
+    EXPECT_TRUE(prompter.records.isEmpty()) << "nothing is pending, nothing to ask";
+}
+
+// Slots set but not downloaded: a save asks whether the file holds them
+// (the configuration a Download would write) or the station as uploaded,
+// but only for slots whose file text the choice changes.
+TEST_F(SettingsCommandsTest, PendingSlotsThatChangeTheFileAskWhatASaveHolds)
+{
+    writeStationFile(commands->settingsFilePath());
+    action("mnuLoadSetting")->trigger();
+    ASSERT_EQ(station.ConfigSetting.DownloadPending[1], kTrue) << "a load marks every module";
+    action("mnuSaveSetting")->trigger();
+    EXPECT_TRUE(prompter.records.isEmpty()) << "a file just loaded holds nothing else";
+
+    station.ConfigSetting.PowerOnValue[4][2] = 1234;
+    station.ConfigSetting.DO_SafeValue_Low[1] = 0x00F0;
+    struct SaveCase {
+        PromptAnswer answer;
+        bool written;
+        int16_t aoValue;
+        int32_t doSafe;
+    };
+    const SaveCase cases[] = {
+        {PromptAnswer::Yes, true, 1234, 0x00F0},
+        {PromptAnswer::No, true, 0, 0},
+        {PromptAnswer::Cancel, false, 0, 0},
+    };
+    for (const SaveCase &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        QFile::remove(commands->settingsFilePath());
+        prompter.records.clear();
+        prompter.answers = {c.answer};
+        action("mnuSaveSetting")->trigger();
+        ASSERT_EQ(prompter.records.size(), 1);
+        EXPECT_EQ(prompter.records[0].title, "Tool Operation");
+        EXPECT_EQ(prompter.records[0].text, pendingSaveQuestion({1, 4}));
+        EXPECT_TRUE(
+            prompter.records[0].text.startsWith("2 slots hold changes not downloaded (slots 1 and 4)."));
+        ASSERT_EQ(QFile::exists(commands->settingsFilePath()), c.written);
+        if (!c.written)
+            continue;
+        Station saved;
+        LoadSettingsFile(saved, 0, commands->settingsFilePath());
+        EXPECT_EQ(saved.ConfigReal.PowerOnValue[4][2], c.aoValue);
+        EXPECT_EQ(saved.ConfigReal.DO_SafeValue_Low[1], c.doSafe);
+        EXPECT_TRUE(child<QLineEdit>("txtStatus")
+                        ->text()
+                        .endsWith(savedText(QDir::toNativeSeparators(commands->settingsFilePath()), {1, 4},
+                                            c.answer == PromptAnswer::Yes)));
+    }
+    // The station itself is not touched by a save.
+    EXPECT_EQ(station.ConfigReal.PowerOnValue[4][2], 0);
+    EXPECT_EQ(station.ConfigSetting.PowerOnValue[4][2], 1234);
+}
+
+TEST_F(SettingsCommandsTest, ALoadOverChangesNotDownloadedAsksFirst)
+{
+    writeStationFile(commands->settingsFilePath());
+    action("mnuLoadSetting")->trigger();
+    station.ConfigSetting.PowerOnValue[4][2] = 1234;
+    prompter.records.clear();
+    prompter.answers = {PromptAnswer::No};
+    action("mnuLoadSetting")->trigger();
+    ASSERT_EQ(prompter.records.size(), 1);
+    EXPECT_EQ(prompter.records[0].buttons, PromptButtons::YesNoDefaultNo);
+    // Slot 1 is marked by the load alone: the file still holds it.
+    EXPECT_EQ(prompter.records[0].text, "1 slot holds changes not downloaded (slot 4).\r\n"
+                                        "Loading a file replaces them.\r\nLoad anyway?");
+    EXPECT_EQ(station.ConfigSetting.PowerOnValue[4][2], 1234);
+
+    prompter.answers = {PromptAnswer::Yes};
+    action("mnuLoadSetting")->trigger();
+    EXPECT_EQ(station.ConfigSetting.PowerOnValue[4][2], 0);
 }

@@ -1,9 +1,11 @@
 #include "session_fixture.h"
 
 #include "model/record_operations.h"
+#include "settings/settings_file.h"
 #include "shell/controller_address.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -539,6 +541,7 @@ TEST_F(SessionTest, DisconnectDuringDownloadLeavesTheTimersStopped)
     simulator->setFaults(faults);
     toolbar(MainWindow::TbDownload)->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(window->eventLogRows().filter("Write IOM").size() >= 2, 5000);
+    prompter.answers = {PromptAnswer::Yes}; // the slots not yet written are lost
     toolbar(MainWindow::TbDisconnect)->trigger();
 
     QSignalSpy later(session, &ShellSession::downloadFinished);
@@ -559,10 +562,140 @@ TEST_F(SessionTest, ADroppedControllerTakesTheWindowOffline)
     simulator->setFaults(faults);
     // The link supervision notices within a few of its 500 ms ticks.
     QTRY_VERIFY_WITH_TIMEOUT(toolbar(MainWindow::TbConnect)->isEnabled(), 5000);
-    EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 ");
     EXPECT_FALSE(toolbar(MainWindow::TbUpload)->isEnabled());
+    EXPECT_FALSE(toolbar(MainWindow::TbDownload)->isEnabled());
     EXPECT_FALSE(core().link.isConnected());
-    EXPECT_TRUE(child<QToolButton>("optSlot_0")->icon().isNull());
+    // The station stays, as after a settings file load.
+    EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 (Offline Mode)");
+    EXPECT_FALSE(child<QToolButton>("optSlot_0")->icon().isNull());
+    EXPECT_TRUE(status().endsWith(" Connection with Ondrix-40 lost.")) << status().toStdString();
+}
+
+// Pages set but not downloaded outlive a lost link: the station keeps its
+// values and marks, the window its picture, tables and event log, and the
+// log counts the slots. Save then asks whether the file holds the changes.
+TEST_F(SessionTest, ALostLinkKeepsThePendingChangesAndSaveChoosesWhatTheFileHolds)
+{
+    ASSERT_TRUE(connectAndUpload());
+    const int16_t uploaded = station.ConfigReal.HighAlarmVal[0][2];
+    station.ConfigSetting.HighAlarmVal[0][2] = int16_t(uploaded - 100);
+    station.ConfigSetting.DownloadPending[0] = kTrue;
+    // A pending DI module writes the same file either way.
+    station.ConfigSetting.DownloadPending[4] = kTrue;
+    const int aiRows = listView(MonitorTable::AIMapping)->topLevelItemCount();
+    ASSERT_GT(aiRows, 0);
+    SimulatorFaults faults;
+    faults.dropAfter = 1;
+    simulator->setFaults(faults);
+    QTRY_VERIFY_WITH_TIMEOUT(toolbar(MainWindow::TbConnect)->isEnabled(), 5000);
+
+    EXPECT_EQ(station.ConfigSetting.DownloadPending[0], kTrue);
+    EXPECT_EQ(station.ConfigSetting.DownloadPending[4], kTrue);
+    EXPECT_EQ(station.ConfigSetting.HighAlarmVal[0][2], uploaded - 100);
+    EXPECT_EQ(station.ConfigReal.HighAlarmVal[0][2], uploaded);
+    EXPECT_EQ(station.ConfigReal.Module[0], QStringLiteral("Q-5330A2"));
+    EXPECT_EQ(caption(), " Ondrix-40 Utility  ver 3.2.3 (Offline Mode)");
+    EXPECT_FALSE(child<QToolButton>("optSlot_0")->icon().isNull());
+    EXPECT_EQ(listView(MonitorTable::AIMapping)->topLevelItemCount(), aiRows);
+    const QStringList log = window->eventLogRows();
+    EXPECT_TRUE(log.contains("Upload data from Ondrix-40 finished.")) << "the event log was cleared";
+    static const QRegularExpression lost(
+        QStringLiteral("^\\d\\d:\\d\\d:\\d\\d Connection with Ondrix-40 lost\\. 2 slots hold changes not "
+                       "downloaded \\(slots 0 and 4\\), kept: "));
+    ASSERT_FALSE(log.isEmpty());
+    EXPECT_TRUE(lost.match(log.last()).hasMatch()) << log.last().toStdString();
+    EXPECT_EQ(status(), log.last());
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("kept.ini"));
+    struct SaveCase {
+        PromptAnswer answer;
+        int16_t inFile;
+        const char *statusTail;
+    };
+    const SaveCase cases[] = {
+        {PromptAnswer::Yes, int16_t(uploaded - 100), " with the changes not downloaded of slot 0."},
+        {PromptAnswer::No, uploaded, " as uploaded, without the changes not downloaded of slot 0."},
+    };
+    for (const SaveCase &c : cases) {
+        SCOPED_TRACE(int(c.answer));
+        prompter.records.clear();
+        prompter.texts = {path};
+        prompter.answers = {c.answer};
+        action("mnuSaveSettingAs")->trigger();
+        ASSERT_EQ(prompter.records.size(), 2);
+        EXPECT_EQ(prompter.records[1].buttons, PromptButtons::YesNoCancel);
+        EXPECT_TRUE(prompter.records[1].text.startsWith("1 slot holds changes not downloaded (slot 0)."))
+            << prompter.records[1].text.toStdString();
+        Station saved;
+        ASSERT_TRUE(LoadSettingsFile(saved, 0, path));
+        EXPECT_EQ(saved.ConfigReal.HighAlarmVal[0][2], c.inFile);
+        EXPECT_TRUE(status().endsWith(QStringLiteral(" Setting saved to ") + QDir::toNativeSeparators(path) +
+                                      QLatin1String(c.statusTail)))
+            << status().toStdString();
+        EXPECT_EQ(window->eventLogRows().last(), status());
+    }
+    // Cancel writes nothing.
+    ASSERT_TRUE(QFile::remove(path));
+    prompter.texts = {path};
+    prompter.answers = {PromptAnswer::Cancel};
+    action("mnuSaveSettingAs")->trigger();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(station.ConfigSetting.DownloadPending[0], kTrue);
+}
+
+// An Upload, a Load or a Disconnect would throw away what was set but not
+// downloaded: each asks first, No (the default) keeps everything.
+TEST_F(SessionTest, NothingReplacesPendingChangesWithoutAYes)
+{
+    ASSERT_TRUE(connectAndUpload());
+    QTemporaryDir dir;
+    tool->settings.setSettingsFilePath(dir.filePath(QStringLiteral("uploaded.ini")));
+    ASSERT_TRUE(tool->settings.saveSetting());
+    const int16_t uploaded = station.ConfigReal.HighAlarmVal[0][2];
+    struct Case {
+        const char *name;
+        const char *title;
+        const char *consequence;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"Upload", "Upload", "An Upload replaces them with what the modules hold.",
+         [this] { ASSERT_TRUE(uploadWindow()); }},
+        {"Load", "Tool Operation", "Loading a file replaces them.",
+         [this] { action("mnuLoadSetting")->trigger(); }},
+        {"Disconnect", "Disconnect", "A Disconnect clears the station: they are lost.",
+         [this] { toolbar(MainWindow::TbDisconnect)->trigger(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        station.ConfigSetting.HighAlarmVal[0][2] = int16_t(uploaded - 100);
+        station.ConfigSetting.DownloadPending[0] = kTrue;
+        prompter.records.clear();
+        prompter.answers = {PromptAnswer::No};
+        const qsizetype mark = trace.records.size();
+        if (QLatin1String(c.name) == QLatin1String("Upload"))
+            toolbar(MainWindow::TbUpload)->trigger();
+        else
+            c.run();
+        ASSERT_EQ(prompter.records.size(), 1);
+        EXPECT_EQ(prompter.records[0].title, QLatin1String(c.title));
+        EXPECT_EQ(prompter.records[0].buttons, PromptButtons::YesNoDefaultNo);
+        EXPECT_TRUE(prompter.records[0].text.contains(QLatin1String(c.consequence)))
+            << prompter.records[0].text.toStdString();
+        EXPECT_EQ(station.ConfigSetting.HighAlarmVal[0][2], uploaded - 100);
+        EXPECT_EQ(station.ConfigSetting.DownloadPending[0], kTrue);
+        EXPECT_TRUE(core().link.isConnected());
+        EXPECT_FALSE(core().runner.isRunning());
+        EXPECT_TRUE(sentFramesSince(mark).filter(QStringLiteral(" 04 80 ")).isEmpty()) << "an Upload started";
+
+        prompter.answers = {PromptAnswer::Yes};
+        c.run();
+        EXPECT_EQ(station.ConfigSetting.HighAlarmVal[0][2],
+                  QLatin1String(c.name) == QLatin1String("Disconnect") ? 0 : uploaded);
+    }
+    EXPECT_FALSE(core().link.isConnected());
+    EXPECT_TRUE(station.ConfigReal.Module[0].isEmpty());
 }
 
 TEST_F(SessionTest, EnableWithoutAConnectionLeavesTheMarkOff)
