@@ -226,7 +226,7 @@ std::vector<ChangeRow> downloadChanges(const NodeConfig &present, const NodeConf
 {
     ChangeCollector collector(present, wanted);
     for (int slot = 0; slot < kUsedSlots; ++slot) {
-        const std::vector<CommandBlockWrite> written = downloadSlotCommands(wanted, slot);
+        const std::vector<CommandBlockWrite> written = downloadWrites(wanted, slot);
         if (!written.empty())
             collector.collectSlot(slot, written);
     }
@@ -255,7 +255,7 @@ std::vector<int> slotsToWrite(const NodeConfig &setting)
 {
     std::vector<int> written;
     for (int slot = 0; slot < kUsedSlots; ++slot)
-        if (!downloadSlotCommands(setting, slot).empty())
+        if (!downloadWrites(setting, slot).empty())
             written.push_back(slot);
     return written;
 }

@@ -245,6 +245,13 @@ std::vector<CommandBlockWrite> downloadSlotCommands(const NodeConfig &setting, i
     return b.take();
 }
 
+std::vector<CommandBlockWrite> downloadWrites(const NodeConfig &setting, int slot)
+{
+    if (slot < 0 || slot >= kUsedSlots || setting.ModuleExist[size_t(slot)] != kTrue)
+        return {};
+    return downloadSlotCommands(setting, slot);
+}
+
 QString downloadSlotDoneText(int slot)
 {
     return QStringLiteral("Write IOM %1 configuration OK!").arg(slot);

@@ -26,6 +26,12 @@ struct CommandBlockWrite {
 // chosen by Module, operational. Empty for a slot that is not pending.
 std::vector<CommandBlockWrite> downloadSlotCommands(const NodeConfig &setting, int slot);
 
+// What a Download sends to the slot: its commands when it is pending and holds
+// a module. A slot without a module, which is also what a slot whose Upload
+// failed is left as, is never written. The Download and its change list both
+// go by this.
+std::vector<CommandBlockWrite> downloadWrites(const NodeConfig &setting, int slot);
+
 QString downloadSlotDoneText(int slot);      // "Write IOM 3 configuration OK!"
 QString downloadSlotErrorText(int slot);     // "Write IOM 3 configuration Error!!!"
 QString downloadTimeoutText(int slot);       // "Response Timeout on slot 3"

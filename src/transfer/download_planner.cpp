@@ -8,20 +8,6 @@
 namespace ondrix
 {
 
-namespace
-{
-
-// The writes of a slot. A slot without a module, which is also what a slot
-// whose Upload failed is left as, is never written.
-std::vector<CommandBlockWrite> slotCommands(const NodeConfig &setting, int slot)
-{
-    if (slot < 0 || slot >= kUsedSlots || setting.ModuleExist[size_t(slot)] != kTrue)
-        return {};
-    return downloadSlotCommands(setting, slot);
-}
-
-} // namespace
-
 DownloadPlanner::DownloadPlanner(Station &station, ReportSink &sink, Prompter &prompter)
     : m_station(station), m_sink(sink), m_prompter(prompter)
 {
@@ -60,7 +46,7 @@ int DownloadPlanner::slotWritesFrom(int slot)
     if (!m_slotWrites) {
         m_slotWrites.emplace();
         for (int s = 0; s < kUsedSlots; ++s)
-            (*m_slotWrites)[size_t(s)] = int(slotCommands(m_station.ConfigSetting, s).size());
+            (*m_slotWrites)[size_t(s)] = int(downloadWrites(m_station.ConfigSetting, s).size());
     }
     int writes = 0;
     for (int s = std::max(slot, 0); s < kUsedSlots; ++s)
@@ -80,7 +66,7 @@ std::vector<PlanStep> DownloadPlanner::continueAt(int slot)
     m_result.slotInProgress = -1;
     for (int s = slot; s < kUsedSlots; ++s) {
         auto commands =
-            std::make_shared<const std::vector<CommandBlockWrite>>(slotCommands(m_station.ConfigSetting, s));
+            std::make_shared<const std::vector<CommandBlockWrite>>(downloadWrites(m_station.ConfigSetting, s));
         if (!commands->empty()) {
             m_result.slotInProgress = s;
             return {commandStep(s, commands, 0)};
