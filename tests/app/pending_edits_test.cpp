@@ -89,7 +89,7 @@ protected:
     ToolAssembly tool{window, station, events, prompter, window.reportSink()};
     EditorWiring editor{window, station, events, prompter, window.reportSink()};
     ReviewWiring review{
-        window, station, prompter, tool.session, tool.core.connection, editor.pages().models()};
+        window, station, prompter, tool.session, tool.core, editor.pages().models()};
 };
 
 // A Download while a page holds a typed value that was not Set asks first:
