@@ -261,7 +261,7 @@ TEST(DownloadRelevance, TheChangeListNamesEveryCommandADownloadChangesOnRandomSt
         }
         for (int s = 0; s < kUsedSlots; ++s) {
             SCOPED_TRACE(s);
-            const bool written = !downloadSlotCommands(*wanted, s).empty();
+            const bool written = !downloadWrites(*wanted, s).empty();
             EXPECT_EQ(slotsWithRows.count(s) == 1, written);
             if (!written || moduleRows.count(s))
                 continue;
