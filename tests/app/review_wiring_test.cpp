@@ -169,12 +169,17 @@ TEST_F(ReviewWiringTest, AfterALoadTheReviewListsWhatDiffersFromTheController)
     EXPECT_EQ(slot0->child(0)->text(1), QStringLiteral("High Alarm"));
     EXPECT_EQ(slot0->child(0)->text(2), QStringLiteral("22.0 mA"));
     EXPECT_EQ(slot0->child(0)->text(3), QStringLiteral("21.5 mA"));
-    // Every slot of the file is written and listed; the file's other slots
-    // of the AI modules are written again unchanged and say so.
-    EXPECT_EQ(tree->topLevelItemCount(), 8);
-    for (int i : {1, 2})
-        EXPECT_TRUE(tree->topLevelItem(i)->text(0).contains(QLatin1String("no value differs")))
-            << tree->topLevelItem(i)->text(0).toStdString();
+    // Every slot of the file is written and listed. The edit above also met
+    // the same key of slot 3 (an AO module with the same value), which
+    // changes too; the other slots are written again unchanged and say so.
+    ASSERT_EQ(tree->topLevelItemCount(), 8);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QString caption = tree->topLevelItem(i)->text(0);
+        const bool edited = i == 0 || i == 3;
+        EXPECT_EQ(caption.contains(QLatin1String("(1 change)")), edited) << caption.toStdString();
+        EXPECT_EQ(caption.contains(QLatin1String("no value differs")), !edited) << caption.toStdString();
+    }
+    EXPECT_EQ(tree->topLevelItem(3)->child(0)->text(3), QStringLiteral("21.5 mA"));
 }
 
 TEST_F(ReviewWiringTest, TheUnattendedRunStoresItsValuesAndShowsTheDialog)
