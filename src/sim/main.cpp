@@ -86,6 +86,8 @@ int main(int argc, char *argv[])
         simulator->setNetId(*options.netId);
     if (options.hartDelayMs)
         simulator->setHartDelayMs(*options.hartDelayMs);
+    for (auto it = options.predefinedModules.cbegin(); it != options.predefinedModules.cend(); ++it)
+        simulator->setPredefinedModule(it.key(), it.value());
     simulator->setStatic(options.isStatic);
     simulator->setFaults(options.faults);
     if (!simulator->start(options.bind, options.modbusPort, options.commandPort)) {

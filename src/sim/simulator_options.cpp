@@ -1,5 +1,7 @@
 #include "sim/simulator_options.h"
 
+#include "sim/module_identifiers.h"
+
 #include "model/command_line_help.h"
 
 #include <QCommandLineParser>
@@ -48,6 +50,8 @@ constexpr ValueOption kValueOptions[] = {
     {"pin-input", "A=RAW", "Hold the AI channel at address A (16 * slot + channel) at the live value RAW "
                            "(may be repeated)."},
     {"drop-after", "N", "Close each Modbus connection after N answered requests."},
+    {"predefined", "SLOT=MODEL", "Let the controller expect MODEL in SLOT (0..7) instead of the module inserted "
+                                 "there (may be repeated)."},
     {"hart-delay-ms", "N", "Show a HART request as PROCESSING for N ms before its reply (default 50)."},
 };
 
@@ -178,6 +182,17 @@ bool parseSimulatorOptions(const QStringList &arguments, SimulatorOptions *optio
                 if (!numberIn(0, 600000))
                     return false;
                 result.hartDelayMs = static_cast<int>(number);
+            } else if (flag("predefined")) {
+                const qsizetype equals = value.indexOf(QLatin1Char('='));
+                qint64 slot = 0;
+                const QString model = equals < 0 ? QString() : value.mid(equals + 1);
+                if (equals < 0 || !parseNumber(value.left(equals), 0, 7, &slot) || moduleIdentifier(model) == 0) {
+                    *error = QStringLiteral("--predefined: %1 is not SLOT=MODEL with a slot from 0 to 7 "
+                                            "and a module model of the catalog")
+                                 .arg(value);
+                    return false;
+                }
+                result.predefinedModules.insert(static_cast<int>(slot), model);
             } else if (flag("drop-after")) {
                 if (!numberIn(1, 1000000000))
                     return false;

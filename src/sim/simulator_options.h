@@ -3,6 +3,7 @@
 #include "sim/simulator_faults.h"
 
 #include <QHostAddress>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -21,6 +22,7 @@ struct SimulatorOptions {
     std::optional<int> firmwareVersion;
     std::optional<int> netId;
     std::optional<int> hartDelayMs; // how long a HART request shows PROCESSING
+    QMap<int, QString> predefinedModules; // slot -> the model the controller expects there
     bool isStatic = false;
     SimulatorFaults faults;
     bool helpRequested = false;

@@ -3,6 +3,7 @@
 #include "sim/command_channel.h"
 #include "sim/descriptor_server.h"
 #include "sim/live_value_generator.h"
+#include "sim/module_identifiers.h"
 #include "sim/modbus_request_handler.h"
 #include "sim/request_block.h"
 #include "sim/simulator_connection.h"
@@ -207,6 +208,14 @@ void StationSimulator::scheduleHartFinish(int slot)
         if (m_hartSerial[s] == serial)
             finishHartRequest(m_station, slot);
     });
+}
+
+void StationSimulator::setPredefinedModule(int slot, const QString &model)
+{
+    if (slot < 0 || slot >= kUsedSlots)
+        return;
+    m_station.node.PredefinedModule[size_t(slot)] = model;
+    m_station.predefinedId[size_t(slot)] = moduleIdentifier(model);
 }
 
 } // namespace ondrix

@@ -66,6 +66,8 @@ public:
 
     // Time from a HART request to its finished reply (processing before).
     void setHartDelayMs(int ms) { m_hartDelayMs = ms; }
+    // The controller expects `model` in the slot, whatever is inserted there.
+    void setPredefinedModule(int slot, const QString &model);
 
     // The simulated station, for assertions and for tests that change it.
     SimulatedStation &station() { return m_station; }

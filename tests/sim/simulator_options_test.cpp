@@ -70,7 +70,9 @@ TEST(SimulatorOptionsTest, ReadsEveryOption)
                        "--chatter",
                        "1000",
                        "--hart-delay-ms",
-                       "5000"},
+                       "5000",
+                       "--predefined",
+                       "3=Q-5420U"},
                       &options, &error))
         << error.toStdString();
     EXPECT_EQ(options.stationFile, QStringLiteral("a.ini"));
@@ -94,6 +96,7 @@ TEST(SimulatorOptionsTest, ReadsEveryOption)
     EXPECT_EQ(options.faults.commandSplitBytes, 2);
     EXPECT_EQ(options.faults.chatterBytes, 1000);
     EXPECT_EQ(options.hartDelayMs, 5000);
+    EXPECT_EQ(options.predefinedModules, (QMap<int, QString>{{3, QStringLiteral("Q-5420U")}}));
 }
 
 TEST(SimulatorOptionsTest, RejectsBadArguments)
@@ -116,6 +119,9 @@ TEST(SimulatorOptionsTest, RejectsBadArguments)
         {"--pin-input", "=5"},
         {"--split-command", "0"},
         {"--chatter", "0"},
+        {"--predefined", "8=Q-5420U"},
+        {"--predefined", "3=Q-9999"},
+        {"--predefined", "3"},
     };
     for (const QStringList &arguments : rows) {
         SimulatorOptions options;

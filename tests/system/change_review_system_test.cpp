@@ -274,5 +274,34 @@ TEST_F(RoundTripSystemTest, ADryRunListsTheSlotsTheSetWrites)
     }
 }
 
+
+// A controller that expects another module in slot 3 than the one inserted:
+// the Upload leaves that slot pending, so a Download writes it in full. The
+// round trip still writes back what was read, and `set --dry-run` of a no-op
+// elsewhere lists slot 3 because `set` writes it.
+TEST_F(RoundTripSystemTest, ASlotWhoseExpectedModuleDiffersIsListedAndWrittenAlike)
+{
+    ASSERT_TRUE(putFileBytes(path("alarms.ini"), alarmStationText().toUtf8()));
+    const QStringList options = {"--station", path("alarms.ini"), "--static", "--predefined", "3=Q-5420U"};
+    {
+        SimProcess sim{options};
+        ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+        ASSERT_EQ(cli(sim, {"upload", "-o", path("read.ini")}).exitCode, 0);
+        const CliRun download = cli(sim, {"download", "--no-snapshot", path("read.ini")});
+        ASSERT_EQ(download.exitCode, 0) << download.err.toStdString();
+        ASSERT_EQ(cli(sim, {"upload", "-o", path("again.ini")}).exitCode, 0);
+        EXPECT_EQ(fileBytes(path("again.ini")), fileBytes(path("read.ini")));
+    }
+    SimProcess sim{options};
+    ASSERT_TRUE(sim.ready()) << sim.readyLine().toStdString();
+    const QStringList noOp = {"0.high-alarm[2]=22.0"};
+    const CliRun dry = cli(sim, QStringList{"set", "--dry-run"} + noOp);
+    ASSERT_EQ(dry.exitCode, 0) << dry.err.toStdString();
+    const CliRun set = cli(sim, QStringList{"set", "--no-snapshot"} + noOp);
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    EXPECT_EQ(slotsOfRows(dry.out), QSet<int>{3}) << dry.out.toStdString();
+    EXPECT_EQ(slotsWritten(set.err), QSet<int>{3}) << set.err.toStdString();
+}
+
 } // namespace
 } // namespace ondrix::systest
