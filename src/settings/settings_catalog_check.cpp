@@ -31,27 +31,6 @@ constexpr CountKey kCountKeys[] = {
     {"POChannel", ModuleGroup::PO, "PO"}, {"PIChannel", ModuleGroup::PI, "PI"},
 };
 
-int16_t countField(const NodeConfig &config, ModuleGroup group, int slot)
-{
-    switch (group) {
-    case ModuleGroup::DO:
-        return config.DOChannel[slot];
-    case ModuleGroup::DI:
-        return config.DIChannel[slot];
-    case ModuleGroup::AO:
-        return config.AOChannel[slot];
-    case ModuleGroup::AI:
-        return config.AIChannel[slot];
-    case ModuleGroup::PO:
-        return config.POChannel[slot];
-    case ModuleGroup::PI:
-        return config.PIChannel[slot];
-    case ModuleGroup::None:
-        break;
-    }
-    return 0;
-}
-
 bool contains(std::span<const int16_t> codes, int16_t code)
 {
     return std::find(codes.begin(), codes.end(), code) != codes.end();
@@ -102,7 +81,7 @@ private:
             return;
         if (m_doc.contains(m_section, key) && !readInteger16(m_doc.value(m_section, key)))
             return;
-        if (countField(m_config, count.group, m_slot) != wanted)
+        if (slotChannelCount(m_config, count.group, m_slot) != wanted)
             add(key, QStringLiteral("a %1 has %2 %3 channels").arg(m_model).arg(wanted).arg(
                          QLatin1String(count.label)));
     }
@@ -120,7 +99,7 @@ private:
         const std::span<const int16_t> known = rangeSearchSet(m_model);
         if (offered.empty() && known.empty())
             return;
-        const int channels = channelLoopCount(countField(m_config, group, m_slot));
+        const int channels = channelLoopCount(slotChannelCount(m_config, group, m_slot));
         for (int c = 0; c < channels; ++c) {
             const QString key = channelKey("RangeCode_", c);
             if (!m_doc.contains(m_section, key)) {
@@ -142,6 +121,27 @@ private:
 };
 
 } // namespace
+
+int16_t slotChannelCount(const NodeConfig &config, ModuleGroup group, int slot)
+{
+    switch (group) {
+    case ModuleGroup::DO:
+        return config.DOChannel[slot];
+    case ModuleGroup::DI:
+        return config.DIChannel[slot];
+    case ModuleGroup::AO:
+        return config.AOChannel[slot];
+    case ModuleGroup::AI:
+        return config.AIChannel[slot];
+    case ModuleGroup::PO:
+        return config.POChannel[slot];
+    case ModuleGroup::PI:
+        return config.PIChannel[slot];
+    case ModuleGroup::None:
+        break;
+    }
+    return 0;
+}
 
 QStringList settingsCatalogProblems(const IniDocument &doc)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/catalog.h"
+#include "model/node_config.h"
 #include "settings/ini_document.h"
 
 #include <QString>
@@ -14,6 +16,9 @@ namespace ondrix
 // than the model's, a range code the model does not offer or a missing one.
 // Empty when every loaded value can be sent as it is.
 QStringList settingsCatalogProblems(const IniDocument &doc);
+
+// The channel count the record holds for the module group in the slot (0..7).
+int16_t slotChannelCount(const NodeConfig &config, ModuleGroup group, int slot);
 
 // Whether the document loads at least one slot with a module.
 bool settingsDocumentHasSlot(const IniDocument &doc);

@@ -20,27 +20,6 @@ using namespace ondrix;
 
 namespace {
 
-int16_t classCount(const NodeConfig &config, ModuleGroup group, int slot)
-{
-    switch (group) {
-    case ModuleGroup::DO:
-        return config.DOChannel[slot];
-    case ModuleGroup::DI:
-        return config.DIChannel[slot];
-    case ModuleGroup::AO:
-        return config.AOChannel[slot];
-    case ModuleGroup::AI:
-        return config.AIChannel[slot];
-    case ModuleGroup::PO:
-        return config.POChannel[slot];
-    case ModuleGroup::PI:
-        return config.PIChannel[slot];
-    case ModuleGroup::None:
-        break;
-    }
-    return 0;
-}
-
 bool known(const QString &model, int16_t code)
 {
     const auto offered = offeredRangeCodes(model);
@@ -68,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             continue;
         const QString &model = config->Module[s];
         const ModuleGroup group = moduleGroup(model);
-        if (group == ModuleGroup::None || classCount(*config, group, s) != modelChannelCount(model))
+        if (group == ModuleGroup::None || slotChannelCount(*config, group, s) != modelChannelCount(model))
             std::abort();
-        for (int c = 0; c < classCount(*config, group, s) && c < kUsedChannels; ++c)
+        for (int c = 0; c < slotChannelCount(*config, group, s) && c < kUsedChannels; ++c)
             if (group != ModuleGroup::DO && group != ModuleGroup::DI && !known(model, config->RangeCode[s][c]))
                 std::abort();
         for (const CommandBlockWrite &write : downloadSlotCommands(*config, s))
