@@ -2,6 +2,7 @@
 
 #include "app/unattended_run.h"
 #include "editor/field_assignment.h"
+#include "editor/silent_services.h"
 
 #include "editor_ui/page_view.h"
 #include "model/station_events.h"
@@ -24,26 +25,6 @@ EditorWiring::EditorWiring(MainWindow &window, Station &station, StationEvents &
     // whether it should be.
     window.setDownloadGate([this] { return m_pages.setEntriesBeforeDownload(); });
 }
-
-namespace
-{
-
-// The store step answers every "Set" Yes, as `ondrix40-cli set` does, and
-// asks nothing else.
-class YesPrompter : public Prompter
-{
-public:
-    PromptAnswer message(const QString &, const QString &, PromptIcon, PromptButtons buttons) override
-    {
-        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Yes;
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<uint32_t> chooseColor(uint32_t) override { return {}; }
-};
-
-} // namespace
 
 void EditorWiring::serve(UnattendedRun &run, const QStringList &assignments)
 {

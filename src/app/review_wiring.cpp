@@ -4,6 +4,7 @@
 #include "editor/change_list.h"
 #include "editor/field_assignment.h"
 #include "editor/page_catalog.h"
+#include "editor/silent_services.h"
 #include "editor/slot_revert.h"
 #include "editor_ui/review_changes_dialog.h"
 #include "link/controller_connection.h"
@@ -25,21 +26,6 @@ namespace ondrix
 
 namespace
 {
-
-// The unattended run stores its values as `ondrix40-cli set` does: every
-// "Set" question is answered Yes, nothing else is asked.
-class YesPrompter : public Prompter
-{
-public:
-    PromptAnswer message(const QString &, const QString &, PromptIcon, PromptButtons buttons) override
-    {
-        return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Yes;
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> openFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<QString> saveFile(const QString &, const QString &, const QString &) override { return {}; }
-    std::optional<uint32_t> chooseColor(uint32_t) override { return {}; }
-};
 
 // Whether the station holds modules read by an Upload (or a file load):
 // before that there is no configuration to keep.
