@@ -51,7 +51,13 @@ ChannelTabs::ChannelTabs(const QString &objectName, PageControls &controls, cons
         for (int tab = 0; tab < 2; ++tab)
             byColumn.append(m_headings[tab * columns.size() + c]);
     m_headings = byColumn;
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showTabOf(now); });
+    m_focusFollower =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showTabOf(now); });
+}
+
+ChannelTabs::~ChannelTabs()
+{
+    disconnect(m_focusFollower);
 }
 
 bool ChannelTabs::showTabOf(const QWidget *widget)

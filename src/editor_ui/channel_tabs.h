@@ -36,6 +36,9 @@ public:
 
     ChannelTabs(const QString &objectName, PageControls &controls, const QString &channelLabelName,
                 const QList<ChannelColumn> &columns, QWidget *parent = nullptr);
+    // Stops following the focus before the tabs go: a focus change while
+    // the child widgets are destroyed must not reach a half-destroyed control.
+    ~ChannelTabs() override;
 
     // The row layout rule: the first tab's caption, the second tab and its
     // headings shown only for more than eight channels.
@@ -48,6 +51,7 @@ public:
 private:
     QList<ChannelColumn> m_columns;
     QList<QLabel *> m_headings; // column * 2 + tab
+    QMetaObject::Connection m_focusFollower;
 };
 
 } // namespace ondrix
