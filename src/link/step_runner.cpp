@@ -126,8 +126,11 @@ void StepRunner::watchLink()
         sendStep();
     });
     m_planConnections << connect(&m_modbus, &ModbusLink::requestEnded, this, [this](const RequestEnd &end) {
+        // A copy of its own: the frame may be a view of the link's read
+        // buffer, and the step can end long after (an error answer ends it
+        // only at its limit).
         if (m_answerTid && end.tid == *m_answerTid)
-            m_answer = end.answer;
+            m_answer = QByteArray(end.answer.constData(), end.answer.size());
     });
     m_planConnections << connect(&m_modbus, &ModbusLink::tagChanged, this, [this](const QString &tag) {
         if (m_wait == Wait::Answer && tagNumber(tag) == 0)
